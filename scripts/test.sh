@@ -1,0 +1,27 @@
+#!/bin/sh
+# Builds everything and runs every test. On a fresh Debian machine, run as
+# root, it first installs what is missing.
+set -eu
+cd "$(dirname "$0")/.."
+
+need=""
+command -v cmake >/dev/null 2>&1 || need="$need cmake"
+command -v g++ >/dev/null 2>&1 || need="$need g++"
+[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
+if [ -n "$need" ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+        echo "installing:$need"
+        apt-get update -qq || true
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need
+    else
+        echo "missing:$need" >&2
+        echo "install them first, for example: sudo apt-get install$need" >&2
+        exit 1
+    fi
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+cd build && ctest --output-on-failure -j "$jobs"

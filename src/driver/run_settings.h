@@ -1,0 +1,64 @@
+// The one global record of a run: options, file names and the objects that
+// outlive a stage.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/path.h"
+
+class SourceReader;
+class TempStream;
+class TrackStore;
+class MacroTable;
+struct LabelTable;
+
+namespace run_flags {
+constexpr std::uint8_t percentPortamento = 0x01;  // /P
+constexpr std::uint8_t plainI = 0x02;             // /I, no effect
+constexpr std::uint8_t hideStepWarnings = 0x04;   // /SN
+constexpr std::uint8_t ignoreErrors = 0x08;       // /IE
+constexpr std::uint8_t mark = 0x10;               // /MARK, no effect
+constexpr std::uint8_t plainEW = 0x20;            // /EW, no effect
+constexpr std::uint8_t pauseOnMessage = 0x40;     // /EP
+constexpr std::uint8_t showTiming = 0x80;         // /TM
+}  // namespace run_flags
+
+constexpr std::size_t SsgInitCapacity = 160;
+constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEMP, /W
+
+struct RunSettings {
+    std::int16_t passNumber = 0;
+    std::string sourceName;     // at most platform::MaxPath - 1 bytes
+    std::string workDirectory;  // ends with '/' unless empty
+    std::string outputName;     // at most platform::MaxPath - 1 bytes
+    std::int32_t currentLine = 0;
+    SourceReader* sourceReader = nullptr;
+    TempStream* workStream = nullptr;
+    TrackStore* trackStore = nullptr;
+    MacroTable* macroTable = nullptr;
+    LabelTable* labelTable = nullptr;
+    std::uint16_t compatMode = 0;
+    std::int16_t resolution = 48;
+    std::uint16_t smfFormat = 1;
+    std::int16_t stepCheckLevel = 32;
+    std::int16_t bendPeriodDivisor = 32;
+    std::int16_t tempoPeriodDivisor = 4;
+    std::int16_t controlChangeLevel = 2;
+    std::uint16_t resetMessages = 0;
+    std::uint16_t xController = 11;
+    std::array<std::uint8_t, SsgInitCapacity> ssgInitMessage{};
+    std::uint16_t ssgInitLength = 0;
+    std::uint8_t runFlags = 0;
+
+    bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }
+};
+
+// The defaults of a new run: the option defaults, the default SSG message and
+// the work directory from TMP or TEMP.
+RunSettings defaultRunSettings();
+
+// The run's settings; reset to defaultRunSettings() by resetRunSettings().
+extern RunSettings runSettings;
+void resetRunSettings();

@@ -1,0 +1,53 @@
+// Platform layer: files. The only place that calls the operating system's file
+// services; everything else works through these functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using FileHandle = int;
+constexpr FileHandle InvalidHandle = -1;
+
+// Opens an existing file for reading. MS-DOS names are case-insensitive, so
+// when the exact name does not exist the last path component is matched
+// ignoring ASCII case within its directory.
+FileHandle openForReading(std::string_view path);
+
+// Opens for reading and writing, created (mode 0644) when missing, not truncated.
+FileHandle openReadWrite(std::string_view path);
+
+// Creates for reading and writing, truncating an existing file (mode 0644).
+FileHandle createFile(std::string_view path);
+
+// Opens a work file with a predictable name in a possibly shared directory in
+// the safe form: never through a symbolic link, never a file that another
+// user owns or that is not a regular file, owner-only permissions, truncated.
+// The file is locked exclusively for the life of the handle; a second run
+// that wants the same work file waits until the first one has finished with
+// it. Gives InvalidHandle on failure.
+FileHandle openPrivateWorkFile(std::string_view path);
+
+// Result: bytes transferred, or -1 on failure.
+long readFile(FileHandle handle, void* buffer, long count);
+long writeFile(FileHandle handle, const void* buffer, long count);
+
+bool seekFile(FileHandle handle, std::int64_t offset);
+bool commitFile(FileHandle handle);
+bool setFileSize(FileHandle handle, std::int64_t size);
+std::int64_t fileSize(FileHandle handle);  // -1 on failure
+void closeFile(FileHandle handle);
+
+// True for an existing file or directory (exact name, else the
+// case-insensitive match of the last component).
+bool fileExists(std::string_view path);
+bool isDirectory(std::string_view path);
+bool deleteFile(std::string_view path);
+
+// The name under which an existing file is really found: the exact name, else
+// the case-insensitive match of its last component; empty when there is none.
+std::string findExistingName(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// Platform layer: environment, clock, keyboard, random numbers and the
+// clean-up of temporary files when a signal ends the process.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+std::optional<std::string> environmentVariable(const char* name);
+
+// Current time in whole seconds.
+long currentSeconds();
+
+// Waits for one key and gives it without echo. On a terminal the terminal is
+// put into raw mode for the read; otherwise one byte is read from standard
+// input. The end of input gives -1, so a pipe never blocks forever.
+int readKeyWithoutEcho();
+
+// Pseudo-random numbers from 0 to RandomMax, like the C library's rand.
+constexpr int RandomMax = 32767;
+void seedRandom(unsigned seed);
+int nextRandom();
+
+// Temporary files that must not survive the process: on SIGINT, SIGTERM and
+// SIGHUP each registered path is deleted and the process then ends by that
+// signal. Normal ends delete their files themselves and unregister them.
+// At most MaxTemporaryFiles paths are held at once; registering more fails.
+constexpr int MaxTemporaryFiles = 8;
+bool registerTemporaryFile(const std::string& path);
+void unregisterTemporaryFile(const std::string& path);
+void installTerminationCleanup();
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// A file as a byte sequence with a 32-bit position, cached in two 256-byte
+// pages. The lexical primitives use every stream through the virtual
+// operations alike.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+constexpr int PageSize = 256;
+constexpr int PageCount = 2;
+constexpr std::uint16_t NoPage = 0xFFFF;
+
+class FileStream {
+public:
+    FileStream();
+    virtual ~FileStream();  // closes the handle; deletes `name` if deleteOnClose
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    virtual int readAt(std::int32_t offset);
+    virtual int readNext();
+    virtual int peek();
+    virtual void writeNext(int byte);
+    virtual void seek(std::int32_t offset);
+    virtual std::int32_t tell();
+    virtual void skip(std::int16_t delta);
+
+    // 0 or 255; error 2 with the path on failure. Does not move `position`.
+    int openRead(const std::string& path);
+    // 0 or 255; creates or truncates; error 2 with the path on failure.
+    int create(const std::string& path);
+    void writeAt(std::int32_t offset, int byte);
+    // Writes both pages back, commits, sets the file size and `length` to
+    // `position`.
+    void finishWrite();
+    // Marks both buffers as holding no page (after the handle changed).
+    void invalidatePages();
+
+    std::int32_t position = 0;
+    platform::FileHandle handle = platform::InvalidHandle;
+    std::array<std::unique_ptr<std::array<std::uint8_t, PageSize>>, PageCount> pageBuffer;
+    std::array<std::uint16_t, PageCount> pageNumber{0, 1};
+    int currentBuffer = 0;
+    std::string name;
+    bool deleteOnClose = false;
+    std::int32_t length = 0;
+    bool atEnd = false;
+
+protected:
+    // Reads page into buffer b (nothing is written back).
+    void loadPage(int b, std::uint16_t page);
+};
+
+// The work file "Zartmp01.tmp" between the passes, with its position markers.
+class TempStream : public FileStream {
+public:
+    static constexpr const char* FileName = "Zartmp01.tmp";
+    static constexpr int ColumnMarker = 0x00;
+    static constexpr int LineMarker = 0x01;
+
+    // Creates the work file in the work directory (error 5 on failure).
+    TempStream();
+    ~TempStream() override;
+
+    int readNext() override;  // decodes the markers
+    void skip(std::int16_t delta) override;
+
+    // Rewinds for pass 2: position 0, column 0, lineNumber 1, lineOffset 0.
+    void rewind();
+
+    std::int16_t column = 0;
+    std::uint16_t lineNumber = 1;
+    std::int32_t lineOffset = 0;
+};

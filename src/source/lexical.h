@@ -1,0 +1,25 @@
+// Lexical primitives shared by every parser, on any stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class FileStream;
+
+constexpr std::int16_t NoNumber = -32767;
+
+bool isBlank(int ch);  // space, tab, LF, VT, FF, CR
+bool isAsciiLetter(int ch);
+bool isAsciiDigit(int ch);
+bool isLeadByte(int ch);  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+
+std::int16_t readNumber(FileStream& s);
+std::int16_t readNumberOrHex(FileStream& s);
+int hexDigitValue(int ch);
+void skipBlanks(FileStream& s);
+int nextNonBlank(FileStream& s);
+int skipUntil(FileStream& s, int ch);
+int accept(FileStream& s, int ch);
+// Reads a word of letters, digits and / - . _ # & ! % $ into buffer (size
+// bytes with its terminating zero); a word that does not fit leaves it empty.
+void readWord(FileStream& s, char* buffer, std::size_t size);

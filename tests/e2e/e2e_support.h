@@ -1,0 +1,67 @@
+// Whole-program test support: running the built binaries in a temporary
+// directory and decoding the MIDI files they write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int status = -1;  // exit code, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+// A fresh directory under /tmp, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;  // "" if missing
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Runs binary with args in dir. TMP and TEMP are set to dir unless env
+// overrides them ("NAME=value"; "NAME=" unsets NAME). stdinText is written to
+// standard input, which is then closed.
+RunResult run(const std::string& binary, const std::vector<std::string>& args,
+              const std::string& dir, const std::string& stdinText = "",
+              const std::vector<std::string>& env = {});
+
+// One event with its absolute tick: the status byte and data; for meta events
+// FF, the type and the data (length left out); for system exclusive F0 and the
+// data without the length.
+struct MidiEvent {
+    long tick = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct MidiFile {
+    bool ok = false;
+    std::string error;
+    int format = -1;
+    int trackCount = 0;
+    int division = 0;
+    std::vector<std::vector<MidiEvent>> tracks;
+};
+
+MidiFile decodeMidi(const std::string& bytes);
+
+// "tick HH HH ..." per event, one per line, upper-case hexadecimal.
+std::string dumpTrack(const std::vector<MidiEvent>& track);
+
+// Runs midicsv on the file; true when it reads it without complaint.
+bool midicsvReads(const std::string& path, std::string* csv = nullptr);
+
+}  // namespace e2e

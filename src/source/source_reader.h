@@ -1,0 +1,103 @@
+// The stream pass 1 reads the MML source through: include files, macro texts
+// read in place of the source, line and column counting, and the copy into
+// the work file with its position markers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "source/file_stream.h"
+
+constexpr int MaxMacroFrames = 16;
+constexpr int MaxMacroArguments = 32;
+constexpr std::size_t ArgumentTextSize = 2024;
+
+// One active macro expansion.
+struct MacroFrame {
+    std::int16_t macroNumber = 0;
+    std::uint16_t textPosition = 0;
+    // The byte at textPosition in the macro table's storage; valid inside one
+    // storage block only, so it is looked up again whenever the block changes.
+    const std::uint8_t* textPointer = nullptr;
+    // Number of stored bytes: a text whose definition ended at ^Z or at the
+    // end of the input has no ';', so its expansion ends here.
+    std::uint16_t textLength = 0;
+    std::array<std::uint8_t, ArgumentTextSize> argumentText{};
+    std::array<std::uint16_t, MaxMacroArguments> argumentStart{};
+    bool inArgument = false;
+    std::uint16_t argumentPosition = 0;
+};
+
+// The reader's state for one include level, saved while the included file is
+// read.
+struct IncludeFrame {
+    std::int32_t position = 0;
+    platform::FileHandle handle = platform::InvalidHandle;
+    std::string name;
+    std::int32_t length = 0;
+    std::int16_t column = 0;
+    std::uint16_t line = 1;
+};
+
+// Set while the number after a backslash in a macro text is read, so that the
+// reads of that number see ';' and '\' as plain bytes.
+extern bool readingArgumentNumber;
+
+class SourceReader : public FileStream {
+  public:
+    SourceReader();
+    ~SourceReader() override;
+
+    // While a macro frame is active: the current byte of the innermost frame
+    // (the offset is ignored). Otherwise the byte of the file.
+    int readAt(std::int32_t offset) override;
+    int readNext() override;
+    void skip(std::int16_t delta) override;
+
+    // Read one byte and copy it into the work file: a line feed as a line end,
+    // bytes below 26 dropped.
+    int copyNext();
+    int copyNextNonBlank();
+    int copyUntil(int ch);
+    void writeLineEnd();
+    void writeColumnMarker();
+    // Marking of the file being read: on for the main file, off for included
+    // files. Macro frames switch it off while they are active.
+    void setPositionMarking(bool on);
+
+    // Opens a frame on the macro's text. Gives its first byte's address, or
+    // nullptr (error 11 for an undefined macro, error 37 when all frames are in
+    // use) with nothing changed.
+    const std::uint8_t* pushMacro(int number);
+    void popMacro();
+    // Ends every active expansion at once, as if each text had ended.
+    void popAllMacros();
+
+    // 0 or 255; opens the file through findFile and saves the current one
+    // into frame.
+    int pushInclude(IncludeFrame& frame, const std::string& includeName);
+    void popInclude(IncludeFrame& frame);
+
+    // True when the file being read has ended and no macro text is read.
+    bool atInputEnd() const { return atEnd && frameIndex < 0; }
+
+    std::int16_t frameIndex = -1;
+    std::array<MacroFrame, MaxMacroFrames> frames{};
+    bool positionMarking = true;
+    bool lastWasLeadByte = false;
+    std::int16_t column = 0;
+    std::uint16_t line = 1;
+
+  private:
+    int readFromFile();
+    int frameByte(const MacroFrame& frame) const;
+    void moveInText(MacroFrame& frame, int delta);
+    void writeWork(int byte);
+
+    // The marking chosen for the file; restored when the last frame ends.
+    bool fileMarking = true;
+    // Column of the last line feed read, so that an unget over it can give
+    // the line back.
+    std::int16_t lineEndColumn = 0;
+};

@@ -1,0 +1,100 @@
+// The configuration file "Zarvo.cfg" and the file search beside the program.
+#include <array>
+#include <string>
+
+#include "driver/options.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr const char* ConfigFileName = "Zarvo.cfg";
+constexpr std::size_t ConfigCapacity = 4048;
+constexpr std::size_t MaxConfigWords = 63;
+
+std::string rememberedProgramPath;
+
+bool isConfigBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+int openFound(const std::string& path, OpenMode mode) {
+    return mode == OpenMode::Read ? platform::openForReading(path) : platform::openReadWrite(path);
+}
+
+// Reads up to capacity bytes, however the system splits the reads.
+long readUpTo(platform::FileHandle handle, char* buffer, long capacity) {
+    long total = 0;
+    while (total < capacity) {
+        long got = platform::readFile(handle, buffer + total, capacity - total);
+        if (got <= 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+}  // namespace
+
+void rememberProgramPath(const std::string& programPath) {
+    rememberedProgramPath = programPath;
+}
+
+int findFile(const std::string& name, std::string& found, OpenMode mode) {
+    std::string absolute;
+    if (platform::makeAbsolute(name, absolute)) {
+        std::string existing = platform::findExistingName(absolute);
+        if (!existing.empty() && existing.size() < platform::MaxPath) {
+            found = existing;
+            return openFound(existing, mode);
+        }
+    }
+    if (rememberedProgramPath.empty()) {
+        return -2;
+    }
+    platform::PathParts program = platform::splitPath(rememberedProgramPath);
+    platform::PathParts file = platform::splitPath(name);
+    std::string beside = program.drive + program.directory + file.baseName + file.extension;
+    if (beside.size() >= platform::MaxPath) {
+        return -2;
+    }
+    std::string existing = platform::findExistingName(beside);
+    if (existing.empty() || existing.size() >= platform::MaxPath) {
+        return -2;
+    }
+    found = existing;
+    return openFound(existing, mode);
+}
+
+void loadConfigFile(const std::string& programPath) {
+    rememberProgramPath(programPath);
+    std::string found;
+    int handle = findFile(ConfigFileName, found, OpenMode::Read);
+    if (handle < 0) {
+        return;
+    }
+    // One byte more than is read, so the last word is always terminated.
+    std::array<char, ConfigCapacity + 1> text{};
+    long length = readUpTo(handle, text.data(), static_cast<long>(ConfigCapacity));
+
+    // Slot 0 stands for the program name that parseOptions skips.
+    std::array<const char*, MaxConfigWords + 1> words{};
+    words[0] = ConfigFileName;
+    std::size_t wordCount = 1;
+    bool inWord = false;
+    for (long i = 0; i < length; ++i) {
+        if (isConfigBlank(text[static_cast<std::size_t>(i)])) {
+            text[static_cast<std::size_t>(i)] = '\0';
+            inWord = false;
+        } else if (!inWord) {
+            inWord = true;
+            if (wordCount == words.size()) {
+                break;
+            }
+            words[wordCount++] = &text[static_cast<std::size_t>(i)];
+        }
+    }
+    parseOptions(static_cast<int>(wordCount), words.data());
+    platform::closeFile(handle);
+}

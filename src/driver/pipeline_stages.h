@@ -1,0 +1,54 @@
+// The life of one stage object of the driver: created, checked, run once and
+// destroyed, with the exit status that decides whether the run goes on.
+#pragma once
+
+#include <memory>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+
+namespace exit_status {
+constexpr int Success = 0;
+constexpr int Pass1Failed = 1;
+constexpr int Pass2Failed = 2;
+constexpr int NoArguments = 10;
+constexpr int Fatal = 255;
+}  // namespace exit_status
+
+// After a pass has run: a non-zero result or a reported error (unless /IE
+// forgives it) fails the run with failedStatus; 0 lets it go on.
+int statusAfterPass(int result, int failedStatus);
+
+// After the writer: an error it reported (the output file could not be
+// created) is a failure of the run, not a success.
+int statusAfterWriter();
+
+// A pass object (Preprocessor, SongPass) is default-constructed from the run
+// settings and has int run(). An error while it is set up ends the run with
+// Fatal. afterRun runs once the object is gone, before the status is decided.
+template <class Stage>
+int runPass(int failedStatus, void (*afterRun)() = nullptr) {
+    auto stage = std::make_unique<Stage>();
+    if (lastErrorCode != 0) {
+        return exit_status::Fatal;
+    }
+    int result = stage->run();
+    stage.reset();
+    if (afterRun != nullptr) {
+        afterRun();
+    }
+    return statusAfterPass(result, failedStatus);
+}
+
+// The writer takes over the track store when it is constructed and destroys
+// it with itself.
+template <class Writer>
+int runWriter() {
+    auto writer = std::make_unique<Writer>();
+    if (lastErrorCode != 0) {
+        return exit_status::Fatal;
+    }
+    static_cast<void>(writer->run());  // its failures are reported as errors
+    writer.reset();
+    return statusAfterWriter();
+}

@@ -1,0 +1,46 @@
+// The one global record of a run and its defaults.
+#include "driver/run_settings.h"
+
+#include "platform/system.h"
+
+namespace {
+
+// Bank 1/0, program 0x50, NRPN 1/0x64 = 0x72, then the RPN MSB left at 127 so
+// that a later data entry cannot change the parameter by accident.
+constexpr std::array<std::uint8_t, 20> DefaultSsgInitMessage = {
+    0xB0, 0x00, 0x01, 0xB0, 0x20, 0x00, 0xC0, 0x50, 0xB0, 0x63,
+    0x01, 0xB0, 0x62, 0x64, 0xB0, 0x06, 0x72, 0xB0, 0x65, 0x7F,
+};
+
+std::string defaultWorkDirectory() {
+    std::optional<std::string> value = platform::environmentVariable("TMP");
+    if (!value) {
+        value = platform::environmentVariable("TEMP");
+    }
+    if (!value) {
+        return "";
+    }
+    std::string directory = value->substr(0, MaxWorkDirectory);
+    if (!directory.empty() && directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
+}
+
+}  // namespace
+
+RunSettings defaultRunSettings() {
+    RunSettings settings;
+    settings.workDirectory = defaultWorkDirectory();
+    for (std::size_t i = 0; i < DefaultSsgInitMessage.size(); ++i) {
+        settings.ssgInitMessage[i] = DefaultSsgInitMessage[i];
+    }
+    settings.ssgInitLength = static_cast<std::uint16_t>(DefaultSsgInitMessage.size());
+    return settings;
+}
+
+RunSettings runSettings = defaultRunSettings();
+
+void resetRunSettings() {
+    runSettings = defaultRunSettings();
+}

@@ -5,6 +5,7 @@
 
 class PartState;
 
-// 0 to 127. Reads the envelope while velocityEnvelopeActive is set and closes
-// it (velocity := target) once the part's time has reached its end.
+// The part's velocity, or while velocityEnvelopeActive is set the envelope's
+// value at the part's time; an envelope whose end has been reached is closed
+// (velocity := the low 8 bits of its target).
 std::uint8_t currentVelocity(PartState& part);

@@ -1,0 +1,83 @@
+// RPN and NRPN writes with their trailing null pair.
+#include "control/parameter_sender.h"
+
+#include "control/stored_event.h"
+#include "part/event_emission.h"
+#include "part/song_context.h"
+
+namespace {
+
+constexpr std::uint8_t ControlChange = 0xB0;
+constexpr std::uint8_t DataEntryMsb = 6;
+constexpr std::uint8_t DataEntryLsb = 38;
+constexpr std::uint8_t RpnMsb = 101;
+constexpr std::uint8_t RpnLsb = 100;
+constexpr std::uint8_t NrpnMsb = 99;
+constexpr std::uint8_t NrpnLsb = 98;
+constexpr std::uint8_t NullParameter = 0x7F;
+
+int control(SongContext& song, std::uint8_t controller, std::uint8_t value) {
+    std::uint8_t bytes[3] = {ControlChange, controller, static_cast<std::uint8_t>(value & 0x7F)};
+    return emitEvent(song, bytes, 3);
+}
+
+int controlAt(SongContext& song, std::int32_t time, std::uint8_t controller, std::uint8_t value) {
+    std::uint8_t bytes[3] = {ControlChange, controller, static_cast<std::uint8_t>(value & 0x7F)};
+    return emitEventAt(song, time, bytes, 3);
+}
+
+// A status byte is never at position 0 of a stream (a delta or a tag comes
+// first), so an empty reference means that no null pair is stored.
+bool nullPairStored(const PartState& part) {
+    return part.parameterNullEvents[0].eventPos != 0 || part.parameterNullEvents[1].eventPos != 0;
+}
+
+}  // namespace
+
+void sendParameter(SongContext& song, std::uint8_t selectMsbController,
+                   std::uint8_t selectLsbController, std::uint8_t selectMsb, std::uint8_t selectLsb,
+                   std::uint8_t dataMsb, std::int16_t dataLsb) {
+    PartState& part = *song.currentPart;
+    const std::int32_t lead = song.parameterLeadTicks;
+    const std::int32_t now = part.time;
+
+    // The selection goes just before the data when nothing of an earlier
+    // write lies in between, so that a note struck now already hears it.
+    if (now - 2 * lead > part.lastParameterTime) {
+        controlAt(song, now - 2 * lead, selectMsbController, selectMsb);
+        controlAt(song, now - lead, selectLsbController, selectLsb);
+    } else {
+        control(song, selectMsbController, selectMsb);
+        control(song, selectLsbController, selectLsb);
+    }
+    control(song, DataEntryMsb, dataMsb);
+    if (dataLsb >= 0) {
+        control(song, DataEntryLsb, static_cast<std::uint8_t>(dataLsb));
+    }
+
+    // Writes at one tick share one null pair. The first write of a part gets
+    // its pair also at time 0, where lastParameterTime still has its start
+    // value.
+    if (now <= part.lastParameterTime && nullPairStored(part)) {
+        return;
+    }
+    if (nullPairStored(part) && now - 2 * lead <= part.lastParameterTime + 2 * lead) {
+        cancelStoredEvent(song, part.parameterNullEvents[0]);
+        cancelStoredEvent(song, part.parameterNullEvents[1]);
+    }
+    const int first = controlAt(song, now + lead, RpnMsb, NullParameter);
+    part.parameterNullEvents[0] = storedEventAt(song, first);
+    const int second = controlAt(song, now + 2 * lead, RpnLsb, NullParameter);
+    part.parameterNullEvents[1] = storedEventAt(song, second);
+    part.lastParameterTime = now;
+}
+
+void sendRpn(SongContext& song, std::uint8_t selectMsb, std::uint8_t selectLsb,
+             std::uint8_t dataMsb, std::int16_t dataLsb) {
+    sendParameter(song, RpnMsb, RpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
+}
+
+void sendNrpn(SongContext& song, std::uint8_t selectMsb, std::uint8_t selectLsb,
+              std::uint8_t dataMsb, std::int16_t dataLsb) {
+    sendParameter(song, NrpnMsb, NrpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
+}

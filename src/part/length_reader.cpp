@@ -1,0 +1,117 @@
+// Length expressions of notes, rests and lengths, with their 1/100000-tick
+// fractions and the part's carried remainder.
+#include "part/length_reader.h"
+
+#include "driver/diagnostics.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr std::int32_t FractionFloor = 100;  // a smaller carry is rounding noise
+
+// Runs before the length is read, so that the tick a previous length took
+// from the carry is paid back exactly once.
+void settleCarry(PartState& part) {
+    while (part.fractionCarry >= FractionRoundUp) {
+        part.fractionCarry -= FractionUnit;
+    }
+    if (part.fractionCarry < FractionFloor) {
+        part.fractionCarry = 0;
+    }
+}
+
+// Ticks of a 1/n note and the remainder in 1/100000 tick. Worked out in 64
+// bits so that a large time base neither wraps the whole note nor the
+// remainder; with ordinary time bases the values are the 16-bit ones.
+void noteValue(const SongContext& song, std::int16_t n, std::int32_t& ticks,
+               std::int32_t& fraction) {
+    const std::int64_t whole = 4 * static_cast<std::int64_t>(song.timebase);
+    const std::int64_t t = whole / n;
+    ticks = static_cast<std::int32_t>(t);
+    fraction = static_cast<std::int32_t>(whole * FractionUnit / n - t * FractionUnit);
+}
+
+}  // namespace
+
+std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
+    settleCarry(part);
+    const std::int16_t n = readNumber(in);
+    std::int32_t ticks = 0;
+    if (n == NoNumber) {
+        ticks = part.defaultLength;
+        part.lengthFraction = part.defaultFraction;
+    } else {
+        if (song.inTuplet != 0) {
+            reportError(24);
+        }
+        if (n != 0) {
+            noteValue(song, n, ticks, part.lengthFraction);
+        } else {
+            ticks = song.zeroLength;
+            part.lengthFraction = song.zeroFraction;
+        }
+    }
+
+    std::int32_t step = ticks;
+    std::int32_t fractionStep = part.lengthFraction;
+    int ch = nextNonBlank(in);
+    while (ch == '.') {
+        if (ticks != 0) {
+            step /= 2;
+            ticks += step;
+            fractionStep /= 2;
+            part.lengthFraction += fractionStep;
+        }
+        ch = nextNonBlank(in);
+    }
+
+    if (ch == '-') {
+        ticks -= readLength(song, part, in);
+    } else if (ch == '/') {
+        if (n != NoNumber) {
+            part.lengthFraction = 0;
+            return n;
+        }
+        // A tick mark needs the count written before it; without one the
+        // length read so far (the default length) stands.
+        reportError(7);
+    } else {
+        in.skip(-1);
+    }
+
+    if (!song.noFractionCarry) {
+        const std::int32_t total = part.lengthFraction + part.fractionCarry;
+        if (total >= FractionRoundUp) {
+            ticks += static_cast<std::int32_t>((static_cast<std::uint32_t>(total) + 500u) /
+                                               static_cast<std::uint32_t>(FractionUnit));
+        }
+    }
+    return ticks;
+}
+
+std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) {
+    std::int32_t sum = readLength(song, part, in);
+    if (sum < 0) {
+        sum = 0;
+    }
+    std::int32_t fractions = part.lengthFraction;
+    while (nextNonBlank(in) == '^') {
+        sum += readLength(song, part, in);
+        fractions += part.lengthFraction;
+    }
+    in.skip(-1);
+    part.lengthFraction = fractions;
+    return sum;
+}
+
+std::int32_t readEventLength(SongContext& song, PartState& part, FileStream& in) {
+    const std::int32_t ticks = readLength(song, part, in);
+    if (ticks >= 0) {
+        return ticks;
+    }
+    reportError(20);
+    part.lengthFraction = 0;
+    return 0;
+}

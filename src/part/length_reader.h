@@ -1,0 +1,27 @@
+// Length expressions of notes, rests and lengths, with their 1/100000-tick
+// fractions and the part's carried remainder.
+#pragma once
+
+#include <cstdint>
+
+class FileStream;
+class PartState;
+class SongContext;
+
+// Remainders are counted in 1/100000 tick; a carried remainder of 0.995 tick
+// or more gives a length one extra tick.
+constexpr std::int32_t FractionUnit = 100000;
+constexpr std::int32_t FractionRoundUp = 99500;
+
+// A length: number (or the default length), dots, then an optional '-'
+// length or '/' tick mark. Sets part.lengthFraction; leaves fractionCarry for
+// the caller to add to. The result may be negative.
+std::int32_t readLength(SongContext& song, PartState& part, FileStream& in);
+
+// Lengths joined by '^', added up with their fractions. A negative first
+// length counts as 0.
+std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in);
+
+// The length of a note, rest or tie: a final length below 0 is error 20 and
+// lasts 0 ticks with no fraction, so that time never runs backwards.
+std::int32_t readEventLength(SongContext& song, PartState& part, FileStream& in);

@@ -1,0 +1,137 @@
+// How a note becomes events: the note-on (or the bend of a slur), the stored
+// note-off and the record of the sounding note.
+#include "part/note_player.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/parameter_sender.h"
+#include "control/stored_event.h"
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/event_emission.h"
+#include "part/gate_reader.h"
+#include "part/song_context.h"
+
+namespace {
+
+constexpr std::uint8_t NoteOn = 0x90;
+constexpr std::uint8_t PitchBend = 0xE0;
+constexpr std::int32_t BendCentre = 8192;
+constexpr int MaxBendRange = 24;
+constexpr std::uint8_t BendSensitivity = 0;  // RPN 0
+constexpr std::uint8_t CompatStrikeVelocity = 120;
+
+// In compatibility mode the SSG parts (the fourth to sixth) keep their
+// velocity; the others map the upper half of the range onto the whole.
+bool isSsgPart(const PartState& part) {
+    return part.partIndex >= 3 && part.partIndex <= 5;
+}
+
+void emitBend(SongContext& song, std::int32_t bend) {
+    const std::int32_t v = bend + BendCentre;
+    std::uint8_t bytes[3] = {PitchBend, static_cast<std::uint8_t>(v & 0x7F),
+                             static_cast<std::uint8_t>((v >> 7) & 0x7F)};
+    emitEvent(song, bytes, 3);
+}
+
+int bendRangeFor(const PartState& part, int interval) {
+    if (part.bendRange != 0 && part.bendRange <= MaxBendRange && part.bendRange >= interval) {
+        return part.bendRange;
+    }
+    if (interval <= 12) {
+        return 12;
+    }
+    return interval <= MaxBendRange ? MaxBendRange : interval;
+}
+
+// The sounding note is bent to the new pitch instead of a new key being
+// struck; the note keeps sounding under its own number.
+void bendToNote(SongContext& song, std::uint8_t& note) {
+    PartState& part = *song.currentPart;
+    const int diff = note - part.soundingNotes[0].note;
+    note = part.soundingNotes[0].note;
+    const int interval = std::abs(diff);
+    const int range = bendRangeFor(part, interval);
+    if (interval > MaxBendRange && runSettings.compatMode == 0) {
+        reportWarning(5);
+    }
+    const std::int32_t bend = std::clamp(diff * BendCentre / range, -BendCentre, BendCentre - 1);
+    if (part.bendRange != range) {
+        sendRpn(song, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range), -1);
+        part.bendRange = static_cast<std::uint8_t>(range);
+    }
+    emitBend(song, bend);
+    part.bendSlur = BendSlur::Active;
+}
+
+void recordNoteOff(SongContext& song, int stream) {
+    PartState& part = *song.currentPart;
+    const StoredEventRef ref = storedEventAt(song, stream);
+    part.soundingNotes[0].track = ref.track;
+    part.soundingNotes[0].eventPos = ref.eventPos;
+}
+
+}  // namespace
+
+void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note) {
+    PartState& part = *song.currentPart;
+    if (part.bendSlur != BendSlur::None && part.soundingCount != 0) {
+        if (part.bendSlur == BendSlur::Pending) {
+            bendToNote(song, note);
+            return;
+        }
+        emitBend(song, 0);
+        part.bendSlur = BendSlur::None;
+    }
+    int v = velocity;
+    if (runSettings.compatMode != 0 && !isSsgPart(part)) {
+        v = std::max(v - 64, 0) * 2;
+    }
+    std::uint8_t bytes[3] = {NoteOn, note, static_cast<std::uint8_t>(v)};
+    emitEvent(song, bytes, 3);
+}
+
+void endPortamentoNote(SongContext& song) {
+    PartState& part = *song.currentPart;
+    if (!part.portamentoNoteOffPending) {
+        return;
+    }
+    emitNoteOff(song, part.soundingNotes[0].note);
+    part.portamentoNoteOffPending = false;
+}
+
+void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
+              std::int32_t length) {
+    PartState& part = *song.currentPart;
+    // Callers report negative lengths; time must not run backwards all the
+    // same.
+    length = std::max(length, 0);
+    if (runSettings.compatMode >= 2 && part.drumNote == 0) {
+        velocity = CompatStrikeVelocity;
+    }
+    if (part.registeredWaveformActive) {
+        part.continueFromNoteStart = false;
+    }
+    part.lastLength = length;
+    part.sinceNoteOn = length;
+    const std::int32_t sounding = gateTicks(gate, length);
+    const std::int32_t rest = length - sounding;
+
+    startNote(song, velocity, note);
+    endPortamentoNote(song);
+
+    if (rest < 0) {
+        // The note-off lies beyond the note's end, after events the part may
+        // write in the meantime: it goes to an internal track.
+        part.advance(length);
+        std::uint8_t bytes[3] = {NoteOn, note, 0x00};
+        recordNoteOff(song, emitEventAt(song, part.time - length + sounding, bytes, 3));
+    } else {
+        part.advance(sounding);
+        recordNoteOff(song, emitNoteOff(song, note));
+        part.advance(rest);
+    }
+    part.soundingNotes[0].note = note;
+    part.soundingCount = 1;
+}

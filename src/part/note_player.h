@@ -1,0 +1,19 @@
+// How a note becomes events: the note-on (or the bend of a slur), the stored
+// note-off and the record of the sounding note.
+#pragma once
+
+#include <cstdint>
+
+class SongContext;
+
+// Plays a note of the given length on the current part: strikes it, stores
+// its note-off at the gate time and moves the part on by the length.
+void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
+              std::int32_t length);
+
+// The note-on, or after '%' the pitch bend of the sounding note to the new
+// pitch; note then becomes that of the sounding note.
+void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note);
+
+// The note-off of the previous note after a '$' slur, once the new note sounds.
+void endPortamentoNote(SongContext& song);

@@ -1,0 +1,119 @@
+// Reading one note: letter, accidentals, options in parentheses.
+#include "part/note_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "control/current_velocity.h"
+#include "driver/diagnostics.h"
+#include "part/gate_reader.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+// Semitones of the letters A to G.
+constexpr std::array<std::int8_t, 7> LetterSemitones = {9, 11, 0, 2, 4, 5, 7};
+
+constexpr int StatementEnd = ';';
+
+struct VelocityItem {
+    bool relative = true;
+    std::int32_t amount = 0;
+};
+
+int upperCase(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
+
+}  // namespace
+
+int letterSemitone(int letter) {
+    const int upper = upperCase(letter);
+    if (upper < 'A' || upper > 'G') {
+        return -1;
+    }
+    return LetterSemitones[static_cast<std::size_t>(upper - 'A')];
+}
+
+std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter) {
+    const int base = letterSemitone(letter);
+    if (base < 0) {
+        return NoNumber;
+    }
+    int pitch = base;
+    bool accidental = false;
+    for (;;) {
+        const int ch = nextNonBlank(in);
+        if (in.atEnd) {
+            return NoNumber;
+        }
+        if (ch == '#' || ch == '+') {
+            ++pitch;
+        } else if (ch == '-') {
+            --pitch;
+        } else if (ch == '/') {
+            pitch = base;
+        } else {
+            in.skip(-1);
+            break;
+        }
+        accidental = true;
+    }
+    if (!accidental && !song.ignoreKeySignature) {
+        pitch += song.keySignature[static_cast<std::size_t>(base)];
+    }
+    return static_cast<std::int16_t>(pitch);
+}
+
+NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) {
+    NoteOptions options;
+    options.gate = part.gate;
+    VelocityItem item;
+    if (in.readNext() != '(') {
+        in.skip(-1);
+    } else {
+        for (;;) {
+            const int ch = nextNonBlank(in);
+            if (in.atEnd || ch == ')') {
+                break;
+            }
+            if (ch == StatementEnd) {
+                // An unclosed list must not swallow the statement end and
+                // with it every statement that follows.
+                in.skip(-1);
+                reportError(33);
+                break;
+            }
+            if (ch == 'Q' || ch == 'q') {
+                readGate(song, part, in, options.gate);
+                continue;
+            }
+            const std::int16_t n = readNumber(in);
+            if (n == NoNumber) {
+                reportError(7);
+                item = VelocityItem{};
+            } else if (ch == '>' || ch == '<') {
+                item = VelocityItem{true, ch == '>' ? n : -static_cast<std::int32_t>(n)};
+            } else {
+                item = VelocityItem{false, n};
+            }
+        }
+    }
+    const std::int32_t velocity = item.relative ? currentVelocity(part) + item.amount : item.amount;
+    options.velocity = static_cast<std::uint8_t>(std::clamp(velocity, 0, MaxVelocity));
+    return options;
+}
+
+bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteSpec& spec) {
+    const std::int16_t pitch = readPitchClass(song, in, letter);
+    if (pitch == NoNumber) {
+        reportError(13);
+        return false;
+    }
+    spec.options = readNoteOptions(song, part, in);
+    const int number = (part.octave + 1) * 12 + part.keyShift + pitch;
+    spec.note = static_cast<std::uint8_t>(number & 0x7F);
+    return true;
+}

@@ -1,0 +1,68 @@
+// The variable-length quantity of Standard MIDI Files and the length of a
+// MIDI message.
+#include "output/midi_quantity.h"
+
+int encodeQuantity(std::int32_t value, std::uint8_t* out) {
+    if (value < 0) {
+        out[0] = static_cast<std::uint8_t>(value & 0x7F);
+        return 1;
+    }
+    int count = 1;
+    if (value >= (1 << 21)) {
+        count = 4;
+    } else if (value >= (1 << 14)) {
+        count = 3;
+    } else if (value >= (1 << 7)) {
+        count = 2;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int shift = 7 * (count - 1 - i);
+        const auto group = static_cast<std::uint8_t>((value >> shift) & 0x7F);
+        out[i] = i + 1 < count ? static_cast<std::uint8_t>(group | 0x80) : group;
+    }
+    return count;
+}
+
+std::int32_t decodeQuantity(const std::uint8_t* bytes, std::size_t available, std::size_t& used) {
+    std::int32_t value = 0;
+    used = 0;
+    while (used < available && used < MaxQuantityBytes) {
+        const std::uint8_t b = bytes[used++];
+        value = value * 128 + (b & 0x7F);
+        if ((b & 0x80) == 0) {
+            return value;
+        }
+    }
+    // A fourth byte with bit 7 set still ends the quantity; only running out of
+    // bytes leaves it unfinished.
+    return used == MaxQuantityBytes ? value : -1;
+}
+
+std::size_t messageLength(const std::uint8_t* bytes, std::size_t available) {
+    if (available == 0) {
+        return 1;
+    }
+    const std::uint8_t status = bytes[0];
+    if ((status >= 0x80 && status <= 0xBF) || (status >= 0xE0 && status <= 0xEF)) {
+        return 3;
+    }
+    if ((status >= 0xC0 && status <= 0xDF) || status == 0xF1 || status == 0xF3) {
+        return 2;
+    }
+    if (status == 0xF2) {
+        return 3;
+    }
+    if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
+        const std::size_t head = status == 0xFF ? 2 : 1;
+        if (available <= head) {
+            return available + 1;
+        }
+        std::size_t used = 0;
+        const std::int32_t length = decodeQuantity(bytes + head, available - head, used);
+        if (length < 0) {
+            return available + 1;
+        }
+        return head + used + static_cast<std::size_t>(length);
+    }
+    return 1;
+}

@@ -1,0 +1,355 @@
+// The Standard MIDI File writer: the store's streams merged by time into the
+// track chunks of the output file.
+#include "output/smf_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "output/midi_quantity.h"
+#include "source/file_stream.h"
+
+namespace {
+
+constexpr int OutOfMemory = 6;
+constexpr int ValueOutOfRange = 20;
+constexpr int PartTrackCount = 32;
+constexpr int ConductorTrack = 0;
+constexpr int EveryTrack = -1;
+
+// Number of data bytes that follow a status of fixed size; -1 for the kinds
+// whose data carry their own length.
+int fixedDataBytes(std::uint8_t status) {
+    if (status < 0x10) {
+        return 2;  // deleted event or placeholder
+    }
+    if (status < 0x80) {
+        return 0;  // time-only event
+    }
+    if (status < 0xC0 || (status >= 0xE0 && status < 0xF0)) {
+        return 2;
+    }
+    if (status < 0xE0) {
+        return 1;
+    }
+    switch (status) {
+        case 0xF0:
+        case 0xF7:
+        case 0xFF:
+            return -1;
+        case 0xF1:
+        case 0xF3:
+            return 1;
+        case 0xF2:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+SmfWriter::SmfWriter() : store(runSettings.trackStore), output(new (std::nothrow) FileStream) {}
+
+SmfWriter::~SmfWriter() {
+    delete runSettings.trackStore;
+    runSettings.trackStore = nullptr;
+    output.reset();
+}
+
+void SmfWriter::run() {
+    std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
+    if (!output || store == nullptr) {
+        reportError(OutOfMemory);
+        return;
+    }
+    if (output->create(runSettings.outputName) != 0) {
+        return;
+    }
+    trackCount = 1;
+    for (int k = 0; k < StreamCount; ++k) {
+        bufferStart[static_cast<std::size_t>(k)] = store->buffer(k).data();
+        readPointer[static_cast<std::size_t>(k)] = bufferStart[static_cast<std::size_t>(k)];
+        startPosition[static_cast<std::size_t>(k)] =
+            store->usedFlags[static_cast<std::size_t>(k)] != 0 ? store->findOwnedPage(k, 0) : -1;
+    }
+    if (runSettings.smfFormat != 0) {
+        findTracks();
+        writeHeader(1);
+        int number = 1;
+        outputTrack = ConductorTrack;
+        writeTrack(number++);
+        for (int t = 1; t <= PartTrackCount; ++t) {
+            if (hasTrack[static_cast<std::size_t>(t)]) {
+                outputTrack = static_cast<std::int16_t>(t);
+                writeTrack(number++);
+            }
+        }
+    } else {
+        writeHeader(0);
+        outputTrack = EveryTrack;
+        writeTrack(1);
+    }
+    output->finishWrite();
+    std::printf("MIDIデータ完成！\n");
+}
+
+// A part gets a chunk when its own stream holds anything, or when an internal
+// track holds an event for it (a part made only of chords, splits or events at
+// absolute times has nothing in its own stream).
+void SmfWriter::findTracks() {
+    hasTrack.fill(false);
+    for (int t = 1; t <= PartTrackCount; ++t) {
+        hasTrack[static_cast<std::size_t>(t)] =
+            startPosition[static_cast<std::size_t>(PartStreamBase - 1 + t)] >= 0;
+    }
+    for (int k = 0; k < InternalTrackCount; ++k) {
+        readPosition[static_cast<std::size_t>(k)] = startPosition[static_cast<std::size_t>(k)];
+        if (readPosition[static_cast<std::size_t>(k)] < 0) {
+            continue;
+        }
+        std::int16_t tag = 0;
+        while (readEventHeader(k, tag) >= 0) {
+            const Event e = readEventBody(k, 0);
+            if (!e.complete) {
+                break;
+            }
+            if (isWrittenKind(e.status) && tag >= 1 && tag <= PartTrackCount) {
+                hasTrack[static_cast<std::size_t>(tag)] = true;
+            }
+        }
+    }
+    trackCount = static_cast<std::int16_t>(1 + std::count(hasTrack.begin(), hasTrack.end(), true));
+}
+
+int SmfWriter::readByte(int stream) {
+    const auto k = static_cast<std::size_t>(stream);
+    if (readPosition[k] % StorePageSize == 0) {
+        readPosition[k] = store->findOwnedPage(stream, readPosition[k]);
+        if (readPosition[k] < 0) {
+            return -1;
+        }
+        readPointer[k] = bufferStart[k];
+        store->readPage(stream, readPosition[k]);
+    }
+    ++readPosition[k];
+    if (store->endPositions[k] < readPosition[k]) {
+        return -1;
+    }
+    return *readPointer[k]++;
+}
+
+std::int32_t SmfWriter::readQuantity(int stream) {
+    std::int32_t value = 0;
+    for (quantityBytes = 0; quantityBytes < MaxQuantityBytes;) {
+        const int b = readByte(stream);
+        if (b < 0) {
+            return -1;
+        }
+        ++quantityBytes;
+        value = value * 128 + (b & 0x7F);
+        if ((b & 0x80) == 0) {
+            break;
+        }
+    }
+    return value;
+}
+
+std::int32_t SmfWriter::readEventHeader(int stream, std::int16_t& tag) {
+    std::int16_t t = 0;
+    if (stream >= PartStreamBase) {
+        t = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
+    } else {
+        const int b = readByte(stream);
+        if (b < 0) {
+            return -1;
+        }
+        t = static_cast<std::int16_t>(b);
+    }
+    const std::int32_t delta = readQuantity(stream);
+    if (delta >= 0) {
+        tag = t;
+    }
+    return delta;
+}
+
+SmfWriter::Event SmfWriter::readEventBody(int stream, std::int32_t time) {
+    Event e;
+    e.time = time;
+    const int status = readByte(stream);
+    if (status < 0) {
+        return e;
+    }
+    e.status = static_cast<std::uint8_t>(status);
+    const int fixed = fixedDataBytes(e.status);
+    int count = fixed;
+    if (fixed < 0) {
+        if (e.status == 0xFF) {
+            const int type = readByte(stream);
+            if (type < 0) {
+                return e;
+            }
+            e.data.push_back(static_cast<std::uint8_t>(type));
+        }
+        const std::int32_t length = readQuantity(stream);
+        if (length < 0) {
+            return e;
+        }
+        std::uint8_t quantity[MaxQuantityBytes];
+        const int n = encodeQuantity(length, quantity);
+        e.data.insert(e.data.end(), quantity, quantity + n);
+        count = length;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int b = readByte(stream);
+        if (b < 0) {
+            return e;  // the stream ended inside the event: it is not written
+        }
+        e.data.push_back(static_cast<std::uint8_t>(b));
+    }
+    e.complete = true;
+    return e;
+}
+
+// Deleted and time-only events only carry time. A lone data byte (0x20-0x7F)
+// in status position is never stored; written to the file it would be read as
+// running status, so it is carried like them.
+bool SmfWriter::isWrittenKind(std::uint8_t status) const {
+    return status >= 0x80;
+}
+
+void SmfWriter::writeHeader(int format) {
+    const int tracks = format == 0 ? 1 : trackCount;
+    std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
+    const std::uint16_t division = static_cast<std::uint16_t>(runSettings.resolution);
+    const std::uint8_t header[14] = {'M',
+                                     'T',
+                                     'h',
+                                     'd',
+                                     0,
+                                     0,
+                                     0,
+                                     6,
+                                     0,
+                                     static_cast<std::uint8_t>(format),
+                                     0,
+                                     static_cast<std::uint8_t>(tracks),
+                                     static_cast<std::uint8_t>(division >> 8),
+                                     static_cast<std::uint8_t>(division & 0xFF)};
+    for (std::uint8_t b : header) {
+        writeByte(b);
+    }
+}
+
+// The streams are merged by the absolute times of their events; of events at
+// the same time the one in the lower-numbered stream comes first.
+void SmfWriter::writeTrack(int number) {
+    std::printf("Writing... ﾄﾗｯｸ %d", number);
+    for (int k = 0; k < StreamCount; ++k) {
+        readPointer[static_cast<std::size_t>(k)] = bufferStart[static_cast<std::size_t>(k)];
+    }
+    for (char c : {'M', 'T', 'r', 'k'}) {
+        writeByte(c);
+    }
+    const std::int32_t lengthField = output->tell();
+    for (int i = 0; i < 4; ++i) {
+        writeByte(0);
+    }
+
+    std::array<bool, StreamCount> active{};
+    std::array<std::int64_t, StreamCount> nextTime{};
+    std::array<std::int16_t, StreamCount> tags{};
+    for (int k = 0; k < StreamCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        readPosition[i] = startPosition[i];
+        if (readPosition[i] >= 0) {
+            const std::int32_t delta = readEventHeader(k, tags[i]);
+            active[i] = delta >= 0;
+            nextTime[i] = delta;
+        }
+    }
+    const int ownStream = outputTrack > 0 ? PartStreamBase - 1 + outputTrack : -1;
+    std::int64_t lastWritten = 0;
+    std::int64_t latestEnd = 0;
+    std::int64_t partEnd = 0;
+    for (;;) {
+        int chosen = -1;
+        for (int k = 0; k < StreamCount; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            if (active[i] &&
+                (chosen < 0 || nextTime[i] < nextTime[static_cast<std::size_t>(chosen)])) {
+                chosen = k;
+            }
+        }
+        if (chosen < 0) {
+            break;
+        }
+        const auto c = static_cast<std::size_t>(chosen);
+        currentStream = static_cast<std::int16_t>(chosen);
+        eventTag = tags[c];
+        const Event e = readEventBody(chosen, 0);
+        const bool selected = outputTrack == EveryTrack || eventTag == outputTrack;
+        if (e.complete && selected && isWrittenKind(e.status)) {
+            writeQuantity(static_cast<std::int32_t>(
+                std::min<std::int64_t>(nextTime[c] - lastWritten, std::int64_t{MaxQuantity} + 1)));
+            writeByte(e.status);
+            for (std::uint8_t b : e.data) {
+                writeByte(b);
+            }
+            lastWritten = nextTime[c];
+        }
+        const std::int32_t delta = e.complete ? readEventHeader(chosen, tags[c]) : -1;
+        if (delta >= 0) {
+            nextTime[c] += delta;
+            continue;
+        }
+        active[c] = false;
+        latestEnd = std::max(latestEnd, nextTime[c]);
+        if (chosen == ownStream) {
+            partEnd = nextTime[c];
+        }
+    }
+    // Format 0 ends with the last stream to end; a part's chunk at the part's
+    // end (its trailing rests included) or after its last event, whichever is
+    // later; the conductor's right after its last event.
+    std::int64_t endTime = lastWritten;
+    if (outputTrack == EveryTrack) {
+        endTime = std::max(lastWritten, latestEnd);
+    } else if (outputTrack > 0) {
+        endTime = std::max(lastWritten, partEnd);
+    }
+    writeQuantity(static_cast<std::int32_t>(
+        std::min<std::int64_t>(endTime - lastWritten, std::int64_t{MaxQuantity} + 1)));
+    writeByte(0xFF);
+    writeByte(0x2F);
+    writeByte(0x00);
+
+    const std::int32_t end = output->tell();
+    const std::int32_t length = end - lengthField - 4;
+    output->seek(lengthField);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        writeByte((length >> shift) & 0xFF);
+    }
+    output->seek(end);
+    std::printf("(%ld bytes)\n", static_cast<long>(length));
+}
+
+// A gap of 2^28 ticks or more has no four-byte form; writing the longest one
+// keeps the file readable.
+void SmfWriter::writeQuantity(std::int32_t value) {
+    if (value > MaxQuantity) {
+        reportError(ValueOutOfRange);
+        value = MaxQuantity;
+    }
+    std::uint8_t quantity[MaxQuantityBytes];
+    const int n = encodeQuantity(value, quantity);
+    for (int i = 0; i < n; ++i) {
+        writeByte(quantity[i]);
+    }
+}
+
+void SmfWriter::writeByte(int byte) {
+    output->writeNext(byte);
+}

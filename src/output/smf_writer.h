@@ -1,0 +1,64 @@
+// The Standard MIDI File writer: the store's streams merged by time into the
+// track chunks of the output file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "output/track_store.h"
+
+class FileStream;
+
+class SmfWriter {
+  public:
+    // Takes over runSettings.trackStore.
+    SmfWriter();
+    // Destroys the store (deleting its work file) and closes the output file.
+    ~SmfWriter();
+    SmfWriter(const SmfWriter&) = delete;
+    SmfWriter& operator=(const SmfWriter&) = delete;
+
+    // Writes outputName: format 1 as the conductor track and one track per part
+    // with events, format 0 as one track of every event.
+    void run();
+
+  private:
+    struct Event {
+        std::int32_t time = 0;  // absolute, in ticks
+        std::uint8_t status = 0;
+        std::vector<std::uint8_t> data;  // what follows the status in the file
+        bool complete = false;
+    };
+
+    int readByte(int stream);
+    std::int32_t readQuantity(int stream);
+    // The delta of the next record (its tag noted for internal tracks), or -1
+    // at the end of the stream.
+    std::int32_t readEventHeader(int stream, std::int16_t& tag);
+    // Reads the status and the data of the record whose header was read.
+    Event readEventBody(int stream, std::int32_t time);
+    bool isWrittenKind(std::uint8_t status) const;
+    bool partHasEvents(int partTrack);
+    void findTracks();
+
+    void writeHeader(int format);
+    void writeTrack(int number);
+    void writeQuantity(std::int32_t value);
+    void writeByte(int byte);
+
+    TrackStore* store;
+    std::unique_ptr<FileStream> output;
+    std::array<std::int32_t, StreamCount> readPosition{};
+    std::array<std::int32_t, StreamCount> startPosition{};
+    std::int16_t trackCount = 1;
+    std::int16_t currentStream = 0;
+    std::int16_t eventTag = 0;
+    std::int16_t outputTrack = -1;
+    std::int16_t quantityBytes = 0;
+    std::array<std::uint8_t*, StreamCount> readPointer{};
+    std::array<std::uint8_t*, StreamCount> bufferStart{};
+    // Part tracks 1 to 32 that get a chunk in format 1 (index 0 unused).
+    std::array<bool, 33> hasTrack{};
+};

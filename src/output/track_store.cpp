@@ -1,0 +1,100 @@
+// The paged store of the 128 event streams in the work file "ZarTmp02.tmp".
+#include "output/track_store.h"
+
+#include <new>
+
+#include "driver/diagnostics.h"
+#include "driver/pipeline.h"
+#include "driver/run_settings.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int WriteFailed = 16;
+constexpr int CannotCreateWorkFile = 5;
+constexpr int OutOfMemory = 6;
+
+[[noreturn]] void stopOnWriteFailure() {
+    reportError(WriteFailed);
+    stopProgram(255);
+}
+
+}  // namespace
+
+TrackStore::TrackStore()
+    : pageMap(new (std::nothrow) std::array<std::uint8_t, StorePageCount>),
+      cache(new (std::nothrow) std::array<StorePage, StreamCount>) {
+    if (!pageMap || !cache) {
+        reportError(OutOfMemory);
+        return;
+    }
+    pageMap->fill(FreePage);
+    path = runSettings.workDirectory + FileName;
+    // Registered before the file exists, so that a signal arriving while it is
+    // being created still removes it.
+    platform::registerTemporaryFile(path);
+    handle = platform::openPrivateWorkFile(path);
+    if (handle == platform::InvalidHandle) {
+        platform::unregisterTemporaryFile(path);
+        reportError(CannotCreateWorkFile);
+    }
+}
+
+TrackStore::~TrackStore() {
+    if (handle != platform::InvalidHandle) {
+        platform::closeFile(handle);
+        platform::deleteFile(path);
+        platform::unregisterTemporaryFile(path);
+    }
+}
+
+std::int32_t TrackStore::allocatePage(int stream, std::int32_t position) {
+    const auto owner = static_cast<std::uint8_t>(stream);
+    for (std::int32_t page = position / StorePageSize; page < StorePageCount; ++page) {
+        std::uint8_t& entry = (*pageMap)[static_cast<std::size_t>(page)];
+        if (entry == FreePage || entry == owner) {
+            entry = owner;
+            usedFlags[static_cast<std::size_t>(stream)] = 1;
+            return page * StorePageSize;
+        }
+    }
+    return -1;
+}
+
+std::int32_t TrackStore::findOwnedPage(int stream, std::int32_t position) const {
+    if (position < 0) {
+        return -1;
+    }
+    const auto owner = static_cast<std::uint8_t>(stream);
+    for (std::int32_t page = position / StorePageSize; page < StorePageCount; ++page) {
+        if ((*pageMap)[static_cast<std::size_t>(page)] == owner) {
+            return page * StorePageSize;
+        }
+    }
+    return -1;
+}
+
+void TrackStore::readPage(int stream, std::int32_t position) {
+    if (position < 0) {
+        return;
+    }
+    StorePage& page = buffer(stream);
+    const std::int32_t start = position - position % StorePageSize;
+    if (platform::seekFile(handle, start)) {
+        platform::readFile(handle, page.data(), StorePageSize);
+    }
+}
+
+void TrackStore::writePage(std::int32_t position, const std::uint8_t* page) {
+    const std::int32_t start = position - position % StorePageSize;
+    if (!platform::seekFile(handle, start) ||
+        platform::writeFile(handle, page, StorePageSize) != StorePageSize) {
+        stopOnWriteFailure();
+    }
+}
+
+void TrackStore::writeByte(std::int32_t position, std::uint8_t byte) {
+    if (!platform::seekFile(handle, position) || platform::writeFile(handle, &byte, 1) != 1) {
+        stopOnWriteFailure();
+    }
+}

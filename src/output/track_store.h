@@ -1,0 +1,59 @@
+// The paged store of the 128 event streams in the work file "ZarTmp02.tmp".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+constexpr int StreamCount = 128;
+constexpr int InternalTrackCount = 96;  // streams 0 to 95
+constexpr int PartStreamBase = 96;      // part p writes stream 96 + p
+constexpr int StorePageSize = 256;
+constexpr int StorePageCount = 40000;
+constexpr std::uint8_t FreePage = 0xFF;
+
+using StorePage = std::array<std::uint8_t, StorePageSize>;
+
+// Every stream owns pages of the work file in increasing page order and keeps
+// one page in its buffer of the cache: during pass 2 the page being filled,
+// for the MIDI writer the page being read.
+class TrackStore {
+  public:
+    static constexpr const char* FileName = "ZarTmp02.tmp";
+
+    // Creates the work file in the run's work directory. Reports error 6 when
+    // the map or the cache cannot be had, error 5 when the file cannot be
+    // created; isReady() then tells the caller not to use the store.
+    TrackStore();
+    ~TrackStore();  // closes and deletes the work file
+    TrackStore(const TrackStore&) = delete;
+    TrackStore& operator=(const TrackStore&) = delete;
+
+    bool isReady() const { return handle != platform::InvalidHandle && pageMap && cache; }
+
+    // The position of the first page at or above position's page that is free
+    // or already the stream's, now marked as the stream's; -1 when none is left.
+    std::int32_t allocatePage(int stream, std::int32_t position);
+    // The position of the first page at or above position's page that the
+    // stream owns, or -1.
+    std::int32_t findOwnedPage(int stream, std::int32_t position) const;
+    // Loads the page at position into the stream's buffer (nothing for a
+    // negative position).
+    void readPage(int stream, std::int32_t position);
+    // Writes one page, or one byte, to the file; a failed write reports error
+    // 16 and ends the program.
+    void writePage(std::int32_t position, const std::uint8_t* page);
+    void writeByte(std::int32_t position, std::uint8_t byte);
+
+    StorePage& buffer(int stream) { return (*cache)[static_cast<std::size_t>(stream)]; }
+
+    std::unique_ptr<std::array<std::uint8_t, StorePageCount>> pageMap;
+    std::unique_ptr<std::array<StorePage, StreamCount>> cache;
+    std::array<std::int32_t, StreamCount> endPositions{};
+    std::array<std::uint8_t, StreamCount> usedFlags{};
+    std::string path;
+    platform::FileHandle handle = platform::InvalidHandle;
+};

@@ -1,0 +1,83 @@
+// The writer of one store stream: event records with their delta times.
+#include "output/track_writer.h"
+
+#include "driver/diagnostics.h"
+#include "driver/pipeline.h"
+#include "output/midi_quantity.h"
+
+namespace {
+
+constexpr int StoreFull = 14;
+constexpr int ValueOutOfRange = 20;
+
+}  // namespace
+
+void TrackWriter::attach(TrackStore& s, int stream) {
+    store = &s;
+    streamNumber = static_cast<std::int16_t>(stream);
+    buffer = s.buffer(stream).data();
+    writePointer = buffer;
+    nextPosition = 0;
+    time = 0;
+}
+
+void TrackWriter::putByte(int byte) {
+    if (nextPosition % StorePageSize == 0) {
+        flushPage();
+        const std::int32_t page = store->allocatePage(streamNumber, nextPosition);
+        if (page < 0) {
+            reportError(StoreFull);
+            stopProgram(255);
+        }
+        nextPosition = page;
+        writePointer = buffer;
+    }
+    *writePointer++ = static_cast<std::uint8_t>(byte);
+    ++nextPosition;
+    store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;
+}
+
+void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count) {
+    beforeEvent();
+    if (delta > MaxQuantity) {
+        reportError(ValueOutOfRange);
+        delta = MaxQuantity;
+    }
+    std::uint8_t quantity[MaxQuantityBytes];
+    const int quantityBytes = encodeQuantity(delta, quantity);
+    for (int i = 0; i < quantityBytes; ++i) {
+        putByte(quantity[i]);
+    }
+    if (count > 0 && bytes[0] < 0xF0) {
+        bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+    }
+    lastEventPos = nextPosition;
+    for (int i = 0; i < count; ++i) {
+        putByte(bytes[i]);
+        // When the delta filled its page, the status byte opens another page,
+        // which need not be the next one in the file: only now is its
+        // position known.
+        if (i == 0) {
+            lastEventPos = nextPosition - 1;
+        }
+    }
+}
+
+void TrackWriter::patchByte(int byte, std::int32_t position) {
+    const std::int32_t lastPage = nextPosition > 0 ? (nextPosition - 1) / StorePageSize : -1;
+    if (position >= 0 && position / StorePageSize == lastPage) {
+        buffer[position % StorePageSize] = static_cast<std::uint8_t>(byte);
+        return;
+    }
+    store->writeByte(position, static_cast<std::uint8_t>(byte));
+}
+
+void TrackWriter::flushPage() {
+    if (nextPosition > 0) {
+        store->writePage(nextPosition - 1, buffer);
+    }
+}
+
+void InternalTrack::beforeEvent() {
+    putByte(partIndex + 1);
+}

@@ -1,0 +1,131 @@
+// The interpreter's own commands: part selection, comments, repeat bars and
+// the commands that are read and ignored.
+#include "part/interpreter_commands.h"
+
+#include <array>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/part_interpreter.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr int TooManyTracks = 17;
+constexpr int NotDuringSplit = 41;
+constexpr int DefaultRepeatCount = 2;
+constexpr int LfoParameterCount = 10;
+
+void nextPart(SongContext& song, PartState& part, TempStream&, int) {
+    closeOpenRepeat(song, true);
+    if (song.splitDepth > 0) {
+        if (song.endSplitSection != nullptr) {
+            song.endSplitSection(song);
+        }
+        return;
+    }
+    const int next = part.partIndex + 1;
+    if (next >= PartCount) {
+        reportError(TooManyTracks);
+        return;
+    }
+    song.currentPart = &song.parts[static_cast<std::size_t>(next)];
+}
+
+void selectPart(SongContext& song, PartState&, TempStream& in, int) {
+    const std::int16_t n = readNumber(in);
+    closeOpenRepeat(song, false);
+    if (song.splitDepth > 0) {
+        reportError(NotDuringSplit);
+        return;
+    }
+    if (n < 1 || n > PartCount) {
+        reportError(TooManyTracks);
+        return;
+    }
+    song.currentPart = &song.parts[static_cast<std::size_t>(n - 1)];
+}
+
+// "::" opens a comment that a second "::" or the end of the source line
+// closes; a single ':' means nothing.
+void comment(SongContext&, PartState&, TempStream& in, int) {
+    const std::int32_t line = runSettings.currentLine;
+    int ch = in.readNext();
+    if (ch == ':') {
+        for (;;) {
+            ch = in.readNext();
+            if (ch == ':') {
+                ch = in.readNext();
+                if (ch == ':') {
+                    break;
+                }
+            }
+            if (runSettings.currentLine != line || in.atEnd) {
+                break;
+            }
+        }
+    }
+    in.skip(-1);
+}
+
+// Repeats do not nest: a bar while a repeat is open always closes it.
+void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
+    if (song.repeatState == 0) {
+        song.repeatState = 1;
+        song.repeatPosition = in.tell();
+        return;
+    }
+    if (song.repeatState == 1) {
+        song.repeatState = 2;
+        const std::int16_t n = readNumber(in);
+        song.repeatCount = n == NoNumber ? DefaultRepeatCount : n;
+    }
+    --song.repeatCount;
+    if (song.repeatCount > 0) {
+        in.seek(song.repeatPosition);
+        return;
+    }
+    song.repeatState = 0;
+    readNumber(in);  // the count after the closing bar, on the last pass
+}
+
+void ignoreNumber(SongContext&, PartState&, TempStream& in, int) {
+    readNumber(in);
+}
+
+void ignoreNothing(SongContext&, PartState&, TempStream&, int) {}
+
+void ignoreTwoNumbers(SongContext&, PartState&, TempStream& in, int) {
+    readNumber(in);
+    accept(in, ',');
+    readNumber(in);
+}
+
+void ignoreLfoParameters(SongContext&, PartState&, TempStream& in, int) {
+    readNumber(in);
+    for (int i = 1; i < LfoParameterCount; ++i) {
+        accept(in, ',');
+        readNumber(in);
+    }
+}
+
+constexpr std::array<CommandEntry, 12> Commands = {{
+    {CommandPrefix::None, ',', nextPart},
+    {CommandPrefix::Backslash, 'T', selectPart},
+    {CommandPrefix::None, ':', comment},
+    {CommandPrefix::None, '|', repeatBar},
+    {CommandPrefix::None, '!', ignoreNumber},
+    {CommandPrefix::None, '"', ignoreNothing},
+    {CommandPrefix::None, 'Y', ignoreTwoNumbers},
+    {CommandPrefix::At, 'L', ignoreLfoParameters},
+    {CommandPrefix::At, 'R', ignoreNumber},
+    {CommandPrefix::At, '~', ignoreNumber},
+    {CommandPrefix::At, '!', ignoreNothing},
+    {CommandPrefix::At, '*', ignoreNothing},
+}};
+
+}  // namespace
+
+const CommandFamily interpreterCommands = {"interpreter", Commands, nullptr};

@@ -1,0 +1,141 @@
+// The main loop of a part statement: commands up to the ';', then the check
+// that the parts advanced alike.
+#include "part/part_interpreter.h"
+
+#include <cstdio>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/part_command.h"
+#include "part/song_context.h"
+#include "platform/system.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr int RepeatEndedEarlyError = 27;
+constexpr int SplitEndedEarly = 43;
+constexpr int StepsMisaligned = 1;
+constexpr int StrangeCharacter = 8;
+constexpr int RepeatEndedEarlyWarning = 9;
+
+int upperCase(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
+
+struct Advance {
+    int partNumber;
+    std::int32_t ticks;
+};
+
+// The tick counts are compared on 16 bits, as the difference of two signed
+// 16-bit numbers, so that two long advances that differ by a multiple of
+// 65536 count as aligned.
+bool misaligned(std::int32_t a, std::int32_t b, std::int16_t tolerance) {
+    const auto difference =
+        static_cast<std::int16_t>(static_cast<std::int16_t>(a) - static_cast<std::int16_t>(b));
+    return difference > tolerance || difference < -tolerance;
+}
+
+void checkSteps(SongContext& song) {
+    std::array<Advance, PartCount> advanced{};
+    int count = 0;
+    for (int p = 0; p < PartCount; ++p) {
+        const PartState& part = song.parts[static_cast<std::size_t>(p)];
+        const std::int32_t d = part.time - part.lineStartTime;
+        if (d > 0) {
+            advanced[static_cast<std::size_t>(count++)] = {p + 1, d};
+        }
+    }
+    bool anyMisaligned = false;
+    for (int i = 0; i + 1 < count; ++i) {
+        anyMisaligned = anyMisaligned || misaligned(advanced[static_cast<std::size_t>(i)].ticks,
+                                                    advanced[static_cast<std::size_t>(i + 1)].ticks,
+                                                    song.stepTolerance);
+    }
+    if (!anyMisaligned) {
+        return;
+    }
+    // The list belongs to the warning, so the key wait comes after it.
+    const bool pause = runSettings.hasFlag(run_flags::pauseOnMessage);
+    runSettings.runFlags &= static_cast<std::uint8_t>(~run_flags::pauseOnMessage);
+    reportWarning(StepsMisaligned);
+    for (int i = 0; i < count; ++i) {
+        const Advance& a = advanced[static_cast<std::size_t>(i)];
+        std::printf("%s%d:%ld", i > 0 ? " / " : "", a.partNumber, static_cast<long>(a.ticks));
+    }
+    std::printf("\n");
+    if (pause) {
+        runSettings.runFlags |= run_flags::pauseOnMessage;
+        std::fflush(stdout);
+        platform::readKeyWithoutEcho();
+    }
+}
+
+}  // namespace
+
+void closeOpenRepeat(SongContext& song, bool compatWarns) {
+    if (song.repeatState == 0) {
+        return;
+    }
+    if (compatWarns && runSettings.compatMode != 0) {
+        reportWarning(RepeatEndedEarlyWarning);
+    } else {
+        reportError(RepeatEndedEarlyError);
+    }
+    song.repeatState = 0;
+}
+
+void endPartStatement(SongContext& song) {
+    if (song.splitDepth > 0) {
+        reportError(SplitEndedEarly);
+        if (song.closeInnermostSplit != nullptr) {
+            song.closeInnermostSplit(song);
+        }
+    }
+    closeOpenRepeat(song, true);
+    if (runSettings.hasFlag(run_flags::hideStepWarnings)) {
+        return;
+    }
+    checkSteps(song);
+}
+
+std::int16_t interpretPartStatement(SongContext& song) {
+    TempStream& in = *song.reader;
+    song.currentPart = &song.parts[0];
+    for (PartState& part : song.parts) {
+        part.lineStartTime = part.time;
+    }
+    for (;;) {
+        int ch = nextNonBlank(in);
+        if (in.atEnd) {
+            return 1;
+        }
+        ch = upperCase(ch);
+        if (ch == ';') {
+            endPartStatement(song);
+            return 0;
+        }
+        CommandPrefix prefix = CommandPrefix::None;
+        if (ch == '@' || ch == '\\') {
+            prefix = ch == '@' ? CommandPrefix::At : CommandPrefix::Backslash;
+            ch = nextNonBlank(in);
+            if (in.atEnd) {
+                return 1;
+            }
+            ch = upperCase(ch);
+        }
+        if (PartCommand handler = findPartCommand(prefix, ch)) {
+            handler(song, *song.currentPart, in, ch);
+        } else if (prefix == CommandPrefix::At) {
+            // '@' before anything unclaimed is the program change; until it
+            // exists the '@' is the strange character and what follows it is
+            // read as a command of its own.
+            reportWarning(StrangeCharacter, '@');
+            in.skip(-1);
+        } else {
+            reportWarning(StrangeCharacter, ch);
+        }
+    }
+}

@@ -1,0 +1,157 @@
+// The state of pass 2: the 32 parts, the 96 internal tracks and the song-wide
+// settings the commands share.
+#include "part/song_context.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "driver/run_settings.h"
+#include "output/midi_quantity.h"
+#include "output/track_store.h"
+#include "part/event_emission.h"
+#include "part/part_command.h"
+
+namespace {
+
+constexpr std::uint8_t InitialRhythmLevel = 31;
+
+// GM System On, GS Reset and XG System On, in the order of the resetMessages
+// bits.
+constexpr std::array<std::uint8_t, 7> GmSystemOn = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+constexpr std::array<std::uint8_t, 12> GsReset = {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12,
+                                                  0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+constexpr std::array<std::uint8_t, 10> XgSystemOn = {0xF0, 0x08, 0x43, 0x10, 0x4C,
+                                                     0x00, 0x00, 0x7E, 0x00, 0xF7};
+
+constexpr std::array<int, 3> SsgPartIndexes = {3, 4, 5};
+
+// A divisor of 0 cannot be taken from the options; the default one stands in
+// for it.
+std::int16_t wholeNoteShare(std::int16_t timebase, std::int16_t divisor, std::int16_t fallback) {
+    const int d = divisor != 0 ? divisor : fallback;
+    return static_cast<std::int16_t>((4 * timebase) / d);
+}
+
+}  // namespace
+
+SongContext::SongContext() {
+    currentPart = &parts[0];
+    reader = runSettings.workStream;
+    timebase = runSettings.resolution;
+    store = new TrackStore;
+    runSettings.trackStore = store;
+    if (!store->isReady()) {
+        return;
+    }
+    for (int p = 0; p < PartCount; ++p) {
+        PartState& part = parts[static_cast<std::size_t>(p)];
+        part.attach(*store, PartStreamBase + p);
+        part.partIndex = static_cast<std::int16_t>(p);
+        part.channel = static_cast<std::uint8_t>(p % 16);
+    }
+    for (int t = 0; t < InternalTrackCount; ++t) {
+        InternalTrack& track = internalTracks[static_cast<std::size_t>(t)];
+        track.attach(*store, t);
+        track.channel = 0;
+    }
+    for (const CommandFamily* family : partCommandFamilies()) {
+        if (family->setUp != nullptr) {
+            family->setUp(*this);
+        }
+    }
+    zeroLength = 8 * timebase;
+    for (PartState& part : parts) {
+        part.defaultLength = timebase;
+    }
+    rhythmLevels.fill(InitialRhythmLevel);
+    stepTolerance = wholeNoteShare(timebase, runSettings.stepCheckLevel, 32);
+    bendPeriod = wholeNoteShare(timebase, runSettings.bendPeriodDivisor, 32);
+    tempoPeriod = wholeNoteShare(timebase, runSettings.tempoPeriodDivisor, 4);
+    controlStep = runSettings.controlChangeLevel;
+    sendResetMessages();
+    if (runSettings.compatMode >= 2) {
+        sendSsgInitialisation();
+    }
+    currentPart = &parts[0];
+    ready = true;
+}
+
+SongContext::~SongContext() {
+    if (!ready) {
+        return;
+    }
+    // The closing time-only event makes each stream's length include the
+    // part's trailing rests.
+    for (PartState& part : parts) {
+        if (store->usedFlags[static_cast<std::size_t>(part.streamNumber)] != 0) {
+            std::uint8_t timeOnly = 0x10;
+            part.writeEvent(part.pendingDelta, &timeOnly, 1);
+        }
+    }
+    for (PartState& part : parts) {
+        part.flushPage();
+    }
+    for (InternalTrack& track : internalTracks) {
+        track.flushPage();
+    }
+}
+
+void SongContext::advanceAllParts(std::int32_t ticks) {
+    for (PartState& part : parts) {
+        part.advance(ticks);
+    }
+}
+
+void SongContext::sendResetMessages() {
+    const std::array<std::span<const std::uint8_t>, 3> messages = {GmSystemOn, GsReset, XgSystemOn};
+    // A negative time base would move the parts backwards.
+    const std::int32_t delay = std::max(0, timebase / 4);
+    for (std::size_t bit = 0; bit < messages.size(); ++bit) {
+        if ((runSettings.resetMessages & (1u << bit)) == 0) {
+            continue;
+        }
+        PartState& first = parts[0];
+        currentPart = &first;
+        first.partIndex = -1;  // tags the event for the conductor track
+        std::array<std::uint8_t, 12> bytes{};
+        std::copy(messages[bit].begin(), messages[bit].end(), bytes.begin());
+        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(messages[bit].size()));
+        first.partIndex = 0;
+        advanceAllParts(delay);
+    }
+}
+
+void SongContext::sendSsgInitialisation() {
+    const std::int32_t totalDelay = std::max(0, timebase / 2);
+    const std::size_t listLength =
+        std::min<std::size_t>(runSettings.ssgInitLength, runSettings.ssgInitMessage.size());
+    const std::uint8_t* list = runSettings.ssgInitMessage.data();
+    std::int32_t counted = 0;
+    std::size_t at = 0;
+    while (at < listLength) {
+        const std::size_t length = messageLength(list + at, listLength - at);
+        // A message the list cuts short is not sent, and a byte below 0x80
+        // starts no message at all: stored, it would be read back as an event
+        // with data it does not have.
+        if (length > listLength - at) {
+            break;
+        }
+        if (list[at] < 0x80) {
+            at += length;
+            continue;
+        }
+        std::array<std::uint8_t, SsgInitCapacity> bytes{};
+        for (int index : SsgPartIndexes) {
+            std::copy(list + at, list + at + length, bytes.begin());
+            currentPart = &parts[static_cast<std::size_t>(index)];
+            emitEvent(*this, bytes.data(), static_cast<int>(length));
+        }
+        if (counted < totalDelay) {
+            advanceAllParts(1);
+            ++counted;
+        }
+        at += length;
+    }
+    advanceAllParts(totalDelay - counted);
+}

@@ -1,0 +1,80 @@
+// The state of pass 2: the 32 parts, the 96 internal tracks and the song-wide
+// settings the commands share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "output/track_writer.h"
+#include "part/part_state.h"
+#include "part/waveform_records.h"
+
+class TempStream;
+class TrackStore;
+struct SplitFrame;
+
+constexpr int MaxSplitDepth = 7;
+constexpr int KeySignatureSize = 12;
+constexpr int RhythmLevelCount = 6;
+
+class SongContext {
+  public:
+    // Creates the track store (published as runSettings.trackStore), sets up
+    // the 128 writers and stores the reset and SSG initialisation messages.
+    // When the store cannot be made (errors 5 or 6) isReady() is false and
+    // nothing was written.
+    SongContext();
+    // Ends every part stream with a time-only event carrying its pending
+    // delta, then writes every stream's last page. The store stays alive for
+    // the MIDI writer.
+    virtual ~SongContext();
+    SongContext(const SongContext&) = delete;
+    SongContext& operator=(const SongContext&) = delete;
+
+    bool isReady() const { return ready; }
+
+    // Moves every part on by ticks of silence.
+    void advanceAllParts(std::int32_t ticks);
+
+    std::array<PartState, PartCount> parts;
+    std::array<InternalTrack, InternalTrackCount> internalTracks;
+    PartState* currentPart = nullptr;
+    std::array<SplitFrame*, MaxSplitDepth> splitFrames{};
+    SplitFrame* currentSplitFrame = nullptr;
+    TrackStore* store = nullptr;
+    TempStream* reader = nullptr;
+    std::int32_t zeroLength = 0;
+    std::int32_t zeroFraction = 0;
+    std::int16_t timebase = 48;
+    std::array<std::int8_t, KeySignatureSize> keySignature{};
+    std::int16_t inTuplet = 0;
+    std::int16_t tempo = 120;
+    std::int16_t repeatState = 0;  // 0 none, 1 open, 2 counting
+    std::int16_t repeatCount = 0;
+    std::int32_t repeatPosition = 0;
+    std::int32_t rhythmStrikeTime = 0;
+    std::uint8_t rhythmStrikeMarks = 0;
+    std::array<std::uint8_t, RhythmLevelCount> rhythmLevels{};
+    std::int16_t parameterLeadTicks = 1;
+    std::int16_t stepTolerance = 6;
+    std::int16_t bendPeriod = 6;
+    std::int16_t tempoPeriod = 48;
+    std::int16_t controlStep = 2;
+    bool ignoreKeySignature = false;
+    bool noFractionCarry = false;
+    std::uint8_t splitDepth = 0;  // 0 to MaxSplitDepth
+    std::array<WaveformInstance, WaveformCount> waveformInstances{};
+    std::array<WaveformDefinition, WaveformCount> waveformDefinitions{};
+
+    // Filled in by the track split's set-up; empty while splits cannot be
+    // opened. ',' inside a split ends the current section; ';' with a split
+    // open closes the innermost one.
+    void (*endSplitSection)(SongContext& song) = nullptr;
+    void (*closeInnermostSplit)(SongContext& song) = nullptr;
+
+  private:
+    void sendResetMessages();
+    void sendSsgInitialisation();
+
+    bool ready = false;
+};

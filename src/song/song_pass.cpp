@@ -1,0 +1,75 @@
+// Pass 2: the work file read statement by statement into the track store.
+#include "song/song_pass.h"
+
+#include <cstdio>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "output/track_store.h"
+#include "part/song_context.h"
+#include "song/statement_table.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+int upperCase(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
+
+StatementHandler findStatement(int kind) {
+    for (const StatementEntry& entry : songStatements()) {
+        if (entry.kind == kind) {
+            return entry.handler;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SongPass::SongPass() : stream(runSettings.workStream) {}
+
+SongPass::~SongPass() = default;
+
+std::int16_t SongPass::run() {
+    std::printf("\n解読中...\n");
+    stream->seek(0);
+    runSettings.passNumber = 2;
+    runSettings.currentLine = 1;
+    stream->column = 0;
+    stream->lineNumber = 1;
+    stream->lineOffset = 0;
+
+    context = std::make_unique<SongContext>();
+    if (!context->isReady() || lastErrorCode != 0) {
+        context.reset();
+        delete runSettings.trackStore;
+        runSettings.trackStore = nullptr;
+        return 1;
+    }
+    ready = true;
+
+    for (;;) {
+        int kind = nextNonBlank(*stream);
+        if (stream->atEnd) {
+            break;
+        }
+        kind = upperCase(kind);
+        if (isAsciiLetter(kind)) {
+            std::putchar(kind);
+        }
+        skipUntil(*stream, ':');
+        if (StatementHandler handler = findStatement(kind)) {
+            if (handler(*context, *stream) != 0) {
+                break;
+            }
+        } else {
+            skipStatement(*stream);
+        }
+    }
+    // Destroying the context closes every stream of the store.
+    context.reset();
+    ready = false;
+    return 0;
+}

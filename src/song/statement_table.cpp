@@ -1,0 +1,53 @@
+// The statements of pass 2 and the handlers their kind letters select.
+#include "song/statement_table.h"
+
+#include <array>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/part_interpreter.h"
+#include "source/file_stream.h"
+
+namespace {
+
+constexpr int NotInCompatMode = 31;
+constexpr int EndOfFileMark = 0x1A;
+
+std::int16_t partStatement(SongContext& song, TempStream&) {
+    return interpretPartStatement(song);
+}
+
+// The per-part meta text has no meaning for the Tev dialect.
+std::int16_t perPartMetaText(SongContext&, TempStream& in) {
+    if (runSettings.compatMode != 0) {
+        reportError(NotInCompatMode);
+    }
+    skipStatement(in);
+    return 0;
+}
+
+constexpr std::array<StatementEntry, 2> Statements = {{
+    {'P', partStatement},
+    {'X', perPartMetaText},
+}};
+
+}  // namespace
+
+std::span<const StatementEntry> songStatements() {
+    return Statements;
+}
+
+void skipStatement(TempStream& in) {
+    bool quoted = false;
+    for (;;) {
+        const int ch = in.readNext();
+        if (in.atEnd || ch == EndOfFileMark) {
+            return;
+        }
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            return;
+        }
+    }
+}

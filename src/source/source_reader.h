@@ -66,10 +66,10 @@ class SourceReader : public FileStream {
     // files. Macro frames switch it off while they are active.
     void setPositionMarking(bool on);
 
-    // Opens a frame on the macro's text. Gives its first byte's address, or
-    // nullptr (error 11 for an undefined macro, error 37 when all frames are in
-    // use) with nothing changed.
-    const std::uint8_t* pushMacro(int number);
+    // Opens a frame on the macro's text, with empty arguments. False (error 11
+    // for an undefined macro, error 37 when all frames are in use) changes
+    // nothing.
+    bool pushMacro(int number);
     void popMacro();
     // Ends every active expansion at once, as if each text had ended.
     void popAllMacros();

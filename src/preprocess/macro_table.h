@@ -1,0 +1,63 @@
+// Storage of the macro texts of pass 1: a pool of equal blocks chained per
+// text, the 800 numbered macros and up to 400 named ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class SourceReader;
+
+constexpr int NumberedMacroCount = 800;
+constexpr int MaxNamedMacros = 400;
+constexpr int MacroCount = NumberedMacroCount + MaxNamedMacros;
+constexpr int FirstNamedMacro = NumberedMacroCount;
+constexpr int MacroBlockCount = 1600;
+constexpr int LargestMacroPool = 64000;
+constexpr int SmallestMacroPool = 12800;
+constexpr int MacroPoolStep = 3200;
+constexpr std::size_t MacroNameSize = 41;  // 40 characters and the zero
+
+constexpr std::int16_t FreeBlock = -2;
+constexpr std::int16_t LastBlock = -1;
+constexpr std::int16_t NoBlock = -1;
+
+class MacroTable {
+  public:
+    // Takes the largest pool from largestPool down to 12800 bytes that can be
+    // allocated (error 6 when none can, or when the tables cannot).
+    explicit MacroTable(int largestPool = LargestMacroPool);
+    MacroTable(const MacroTable&) = delete;
+    MacroTable& operator=(const MacroTable&) = delete;
+
+    bool usable() const {
+        return pool != nullptr && blockChain != nullptr && firstBlock != nullptr;
+    }
+
+    // Store the rest of the current statement read from the reader as the
+    // macro's text; the result tells whether the text left a double-quoted
+    // string open.
+    bool defineNumberedMacro(SourceReader& reader, int number);
+    bool defineNamedMacro(SourceReader& reader, const char* name);
+    // 800 + the first name slot matching ignoring ASCII case, or -1.
+    int findNamedMacro(const char* name) const;
+    // Address of that position of the text; nullptr with error 11 when the
+    // macro is undefined, nullptr without a report past the stored text.
+    const std::uint8_t* macroTextAddress(int number, int position) const;
+    bool isDefined(int number) const;
+    std::uint16_t textLength(int number) const;
+
+    int poolSize = 0;
+    std::uint16_t blockSize = 0;
+    std::uint16_t namedCount = 0;
+    std::unique_ptr<std::uint8_t[]> pool;
+    std::unique_ptr<std::int16_t[]> blockChain;  // FreeBlock, LastBlock or the next block
+    std::unique_ptr<std::int16_t[]> firstBlock;  // NoBlock or the first block, per macro
+    std::array<std::array<char, MacroNameSize>, MaxNamedMacros> names{};
+    std::array<std::uint16_t, MacroCount> lengths{};
+
+  private:
+    bool storeText(SourceReader& reader, int number);
+    void freeText(int number);
+    int takeFreeBlock();
+};

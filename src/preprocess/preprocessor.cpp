@@ -1,0 +1,292 @@
+// Pass 1: reads the MML source statement by statement, carries out labels,
+// comments, macro definitions, includes and option statements, and writes
+// everything else, with part statements expanded, into the work file.
+#include "preprocess/preprocessor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/options.h"
+#include "driver/run_settings.h"
+#include "platform/path.h"
+#include "preprocess/label_table.h"
+#include "preprocess/part_line_expander.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr int EndOfFileByte = 0x1A;
+constexpr int ErrorBadFileName = 3;
+constexpr int ErrorNoMacroNumber = 9;
+constexpr int ErrorMacroNumberRange = 8;
+constexpr int ErrorTooManyMacros = 34;
+constexpr int ErrorTooMany = 36;
+constexpr int ErrorNestingTooDeep = 37;
+constexpr std::size_t MaxIncludeName = platform::MaxPath - 1;
+constexpr std::size_t OptionBufferSize = 2000;
+constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
+
+int upperAscii(int ch) {
+    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
+}
+
+void writeWork(int byte) {
+    if (runSettings.workStream != nullptr) {
+        runSettings.workStream->writeNext(byte);
+    }
+}
+
+}  // namespace
+
+// ORDER: the statement kinds pass 1 carries out itself; every other kind is
+// copied for pass 2.
+const std::array<Preprocessor::StatementKind, 7> Preprocessor::statementKinds{{
+    {'A', &Preprocessor::label},
+    {'C', &Preprocessor::comment},
+    {'D', &Preprocessor::namedDefinition},
+    {'M', &Preprocessor::numberedDefinition},
+    {'N', &Preprocessor::includeOrImport},
+    {'O', &Preprocessor::optionStatement},
+    {'P', &Preprocessor::partStatement},
+}};
+
+Preprocessor::Preprocessor() = default;
+
+Preprocessor::~Preprocessor() {
+    // Only a pass that did not reach its end leaves include levels open; give
+    // the reader its main file back so that it closes every file.
+    while (includeDepth > 0 && reader != nullptr) {
+        --includeDepth;
+        reader->popInclude(includeStack[includeDepth]);
+    }
+    if (runSettings.macroTable == &macroTable) {
+        runSettings.macroTable = nullptr;
+    }
+}
+
+int Preprocessor::run() {
+    std::fputs("\nマクロ展開中...\n", stdout);
+    reader = runSettings.sourceReader;
+    if (reader == nullptr || runSettings.workStream == nullptr) {
+        return 1;
+    }
+    expander = std::make_unique<PartLineExpander>(*reader);
+    if (lastErrorCode != 0) {
+        return lastErrorCode;
+    }
+    runSettings.passNumber = 1;
+    runSettings.currentLine = 1;
+    runSettings.macroTable = &macroTable;
+
+    for (;;) {
+        int kind = reader->copyNextNonBlank();
+        // A ^Z ends its file at once; it and whatever follows it stay out of
+        // the work file.
+        if (kind == EndOfFileByte && !reader->atInputEnd()) {
+            runSettings.workStream->skip(-1);
+            if (endOfFile()) {
+                return 0;
+            }
+            continue;
+        }
+        kind = upperAscii(kind);
+        if (isAsciiLetter(kind)) {
+            std::putchar(kind);
+        }
+        reader->copyUntil(':');
+        if (reader->atInputEnd()) {
+            if (endOfFile()) {
+                return 0;
+            }
+            continue;
+        }
+        quoted = false;
+        const auto* found =
+            std::find_if(statementKinds.begin(), statementKinds.end(),
+                         [kind](const StatementKind& entry) { return entry.kind == kind; });
+        if (found != statementKinds.end()) {
+            (this->*(found->handler))();
+        } else {
+            copyStatement();
+        }
+    }
+}
+
+bool Preprocessor::endOfFile() {
+    if (includeDepth > 0) {
+        --includeDepth;
+        reader->popInclude(includeStack[includeDepth]);
+        if (includeDepth == 0) {
+            std::fputs("\033[0m", stdout);
+            reader->setPositionMarking(true);
+            // The included text carried no markers; tell pass 2 where the
+            // main file's text resumes.
+            reader->writeColumnMarker();
+        }
+        return false;
+    }
+    runSettings.workStream->finishWrite();
+    expander.reset();
+    return true;
+}
+
+void Preprocessor::writeStatementEnd() {
+    if (quoted) {
+        writeWork('"');
+    }
+    writeWork(';');
+}
+
+void Preprocessor::skipStatement() {
+    for (;;) {
+        const int ch = reader->readNext();
+        if (reader->atInputEnd() || ch == EndOfFileByte) {
+            break;
+        }
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            break;
+        }
+    }
+    writeStatementEnd();
+}
+
+void Preprocessor::copyStatement() {
+    for (;;) {
+        const int ch = reader->copyNext();
+        if (reader->atInputEnd() || ch == EndOfFileByte) {
+            return;
+        }
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            return;
+        }
+    }
+}
+
+void Preprocessor::label() {
+    LabelTable* table = runSettings.labelTable;
+    if (table == nullptr) {
+        skipStatement();
+        return;
+    }
+    if (table->labelCount >= MaxLabels) {
+        reportError(ErrorTooMany, "ラベル");
+        skipStatement();
+        return;
+    }
+    LabelEntry& entry = table->labels[table->labelCount];
+    readWord(*reader, entry.name.data(), entry.name.size());
+    skipStatement();
+    // Pass 2 jumps to the statement after the label and needs the position
+    // markers there to know the line it is on.
+    entry.position = runSettings.workStream->tell();
+    reader->writeLineEnd();
+    reader->writeColumnMarker();
+    ++table->labelCount;
+}
+
+void Preprocessor::comment() {
+    skipStatement();
+}
+
+void Preprocessor::namedDefinition() {
+    std::array<char, MacroNameSize> name{};
+    readWord(*reader, name.data(), name.size());
+    if (macroTable.namedCount >= MaxNamedMacros) {
+        reportError(ErrorTooManyMacros);
+        skipStatement();
+        return;
+    }
+    accept(*reader, ',');
+    quoted = macroTable.defineNamedMacro(*reader, name.data());
+    writeStatementEnd();
+}
+
+void Preprocessor::numberedDefinition() {
+    const int number = readNumber(*reader);
+    if (number == NoNumber) {
+        reportError(ErrorNoMacroNumber);
+        skipStatement();
+        return;
+    }
+    if (number < 0 || number >= NumberedMacroCount) {
+        reportError(ErrorMacroNumberRange);
+        skipStatement();
+        return;
+    }
+    accept(*reader, ',');
+    quoted = macroTable.defineNumberedMacro(*reader, number);
+    writeStatementEnd();
+}
+
+void Preprocessor::includeOrImport() {
+    const std::int32_t bodyStart = reader->tell();
+    const std::int16_t bodyColumn = reader->column;
+    const std::uint16_t bodyLine = reader->line;
+    std::string fileName;
+    int ch = 0;
+    for (;;) {
+        ch = reader->readNext();
+        if (reader->atInputEnd() || ch == ';' || ch == ',' || ch == EndOfFileByte) {
+            break;
+        }
+        if (ch == '"') {
+            quoted = !quoted;
+        }
+        if (fileName.size() == MaxIncludeName) {
+            reportError(ErrorBadFileName, fileName.c_str());
+            skipStatement();
+            return;
+        }
+        fileName.push_back(static_cast<char>(ch));
+    }
+    if (ch == ',' && !reader->atInputEnd()) {
+        // A MIDI file import: pass 2 reads the whole body.
+        reader->seek(bodyStart);
+        reader->column = bodyColumn;
+        reader->line = bodyLine;
+        runSettings.currentLine = bodyLine;
+        quoted = false;
+        copyStatement();
+        return;
+    }
+    writeStatementEnd();
+    if (includeDepth >= MaxIncludeDepth) {
+        reportError(ErrorNestingTooDeep);
+        return;
+    }
+    if (reader->pushInclude(includeStack[includeDepth], fileName) != 0) {
+        return;
+    }
+    std::fputs("\033[34m", stdout);
+    ++includeDepth;
+    reader->setPositionMarking(false);
+}
+
+void Preprocessor::optionStatement() {
+    std::array<char, OptionBufferSize> buffer{};
+    std::vector<const char*> words{""};  // word 0 stands for the program name
+    std::size_t used = 0;
+    while (used < buffer.size()) {
+        const std::size_t room = std::min(OptionWordSize, buffer.size() - used);
+        readWord(*reader, &buffer[used], room);
+        if (buffer[used] == '\0') {
+            break;
+        }
+        words.push_back(&buffer[used]);
+        used += std::strlen(&buffer[used]) + 1;
+    }
+    parseOptions(static_cast<int>(words.size()), words.data());
+    skipStatement();
+}
+
+void Preprocessor::partStatement() {
+    expander->expandPartStatement();
+}

@@ -1,0 +1,346 @@
+// The stream pass 1 reads the MML source through: include files, macro texts
+// read in place of the source, line and column counting, and the copy into
+// the work file with its position markers.
+#include "source/source_reader.h"
+
+#include "driver/diagnostics.h"
+#include "driver/options.h"
+#include "driver/run_settings.h"
+#include "preprocess/macro_table.h"
+#include "source/lexical.h"
+
+bool readingArgumentNumber = false;
+
+namespace {
+
+constexpr int LineFeed = '\n';
+constexpr int FirstTextByte = 26;
+constexpr int MacroTextEnd = ';';
+constexpr int ErrorFileNotOpened = 2;
+constexpr int ErrorMacroUndefined = 11;
+constexpr int ErrorArgumentNumber = 35;
+constexpr int ErrorNestingTooDeep = 37;
+
+}  // namespace
+
+SourceReader::SourceReader() = default;
+
+SourceReader::~SourceReader() = default;
+
+int SourceReader::readAt(std::int32_t offset) {
+    if (frameIndex >= 0) {
+        return frameByte(frames[frameIndex]);
+    }
+    // Outside the data the page buffers hold stale bytes; never hand them out.
+    if (offset < 0 || offset >= length) {
+        return 0;
+    }
+    return FileStream::readAt(offset);
+}
+
+int SourceReader::readFromFile() {
+    // Once the end has been read, the reader stays there: an unget must not
+    // step back onto the last byte, or it would be read (and copied) twice.
+    if (atEnd && position >= length) {
+        return 0;
+    }
+    const int ch = FileStream::readNext();
+    if (atEnd && position >= length) {
+        return 0;
+    }
+    if (positionMarking) {
+        ++column;
+        if (ch == LineFeed) {
+            lineEndColumn = column;
+            ++line;
+            runSettings.currentLine = line;
+            column = 0;
+        }
+    }
+    return ch;
+}
+
+int SourceReader::frameByte(const MacroFrame& frame) const {
+    if (frame.inArgument) {
+        return frame.argumentPosition < ArgumentTextSize
+                   ? frame.argumentText[frame.argumentPosition]
+                   : 0;
+    }
+    // The end of a text without its own ';' reads as one.
+    if (frame.textPosition >= frame.textLength || frame.textPointer == nullptr) {
+        return MacroTextEnd;
+    }
+    return *frame.textPointer;
+}
+
+void SourceReader::moveInText(MacroFrame& frame, int delta) {
+    const int oldPosition = frame.textPosition;
+    int newPosition = oldPosition + delta;
+    if (newPosition < 0) {
+        newPosition = 0;
+    }
+    frame.textPosition = static_cast<std::uint16_t>(newPosition);
+    if (newPosition >= frame.textLength || runSettings.macroTable == nullptr) {
+        frame.textPointer = nullptr;
+        return;
+    }
+    const int blockSize = runSettings.macroTable->blockSize;
+    if (frame.textPointer != nullptr && oldPosition < frame.textLength &&
+        oldPosition / blockSize == newPosition / blockSize) {
+        frame.textPointer += newPosition - oldPosition;
+    } else {
+        frame.textPointer =
+            runSettings.macroTable->macroTextAddress(frame.macroNumber, newPosition);
+    }
+}
+
+int SourceReader::readNext() {
+    int result = 0;
+    for (;;) {
+        if (frameIndex < 0) {
+            result = readFromFile();
+            break;
+        }
+        MacroFrame& frame = frames[frameIndex];
+        const int ch = frameByte(frame);
+        if (frame.inArgument && ch == 0) {
+            frame.inArgument = false;
+            continue;
+        }
+        if (!readingArgumentNumber) {
+            if (ch == MacroTextEnd) {
+                popMacro();
+                continue;
+            }
+            if (ch == '\\') {
+                skip(1);
+                if (frame.inArgument) {
+                    result = ch;
+                    break;
+                }
+                bool parenthesised = false;
+                int next = frameByte(frame);
+                if (next == '(') {
+                    skip(1);
+                    if (!isAsciiDigit(frameByte(frame))) {
+                        skip(-1);
+                        result = ch;
+                        break;
+                    }
+                    parenthesised = true;
+                    next = frameByte(frame);
+                }
+                if (!isAsciiDigit(next)) {
+                    result = ch;
+                    break;
+                }
+                readingArgumentNumber = true;
+                const int number = readNumber(*this);
+                if (parenthesised) {
+                    accept(*this, ')');
+                }
+                readingArgumentNumber = false;
+                if (number >= 1 && number <= MaxMacroArguments) {
+                    frame.inArgument = true;
+                    frame.argumentPosition = frame.argumentStart[number - 1];
+                    continue;
+                }
+                reportError(ErrorArgumentNumber);
+                result = number & 0xFF;
+                break;
+            }
+        }
+        skip(1);
+        result = ch;
+        break;
+    }
+    lastWasLeadByte = isLeadByte(result);
+    return result;
+}
+
+void SourceReader::skip(std::int16_t delta) {
+    if (frameIndex >= 0) {
+        MacroFrame& frame = frames[frameIndex];
+        if (frame.inArgument) {
+            const int moved = frame.argumentPosition + delta;
+            frame.argumentPosition = static_cast<std::uint16_t>(moved < 0 ? 0 : moved);
+        } else {
+            moveInText(frame, delta);
+        }
+        return;
+    }
+    if (atEnd && position >= length) {
+        return;
+    }
+    if (!positionMarking || delta >= 0) {
+        position += delta;
+        if (positionMarking) {
+            column = static_cast<std::int16_t>(column + delta);
+        }
+        return;
+    }
+    // Stepping back over a line feed gives its line back, so that reading it
+    // again does not count it twice.
+    for (int step = delta; step < 0; ++step) {
+        --position;
+        if (position >= 0 && position < length && FileStream::readAt(position) == LineFeed) {
+            --line;
+            runSettings.currentLine = line;
+            column = static_cast<std::int16_t>(lineEndColumn - 1);
+        } else {
+            --column;
+        }
+    }
+}
+
+void SourceReader::writeWork(int byte) {
+    if (runSettings.workStream != nullptr) {
+        runSettings.workStream->writeNext(byte);
+    }
+}
+
+int SourceReader::copyNext() {
+    const int ch = readNext();
+    if (ch == LineFeed) {
+        writeLineEnd();
+    } else if (ch >= FirstTextByte) {
+        writeWork(ch);
+    }
+    return ch;
+}
+
+int SourceReader::copyNextNonBlank() {
+    int ch = copyNext();
+    while (isBlank(ch)) {
+        ch = copyNext();
+    }
+    return ch;
+}
+
+int SourceReader::copyUntil(int ch) {
+    int last = copyNext();
+    while (last != ch && !atInputEnd()) {
+        last = copyNext();
+    }
+    return last;
+}
+
+void SourceReader::writeLineEnd() {
+    if (positionMarking) {
+        // The offset of the line's start: the read position after a line
+        // feed, and also right for a line end written in the middle of a
+        // line (after a label), where pass 2 adds the column to it.
+        const std::uint32_t offset = static_cast<std::uint32_t>(position - column);
+        writeWork(TempStream::LineMarker);
+        writeWork(line & 0xFF);
+        writeWork(line >> 8);
+        writeWork(offset & 0xFF);
+        writeWork((offset >> 8) & 0xFF);
+        writeWork((offset >> 16) & 0xFF);
+        writeWork('\r');
+    }
+    writeWork(LineFeed);
+}
+
+void SourceReader::writeColumnMarker() {
+    if (positionMarking) {
+        const auto value = static_cast<std::uint16_t>(column);
+        writeWork(TempStream::ColumnMarker);
+        writeWork(value & 0xFF);
+        writeWork(value >> 8);
+    }
+}
+
+void SourceReader::setPositionMarking(bool on) {
+    fileMarking = on;
+    if (frameIndex < 0) {
+        positionMarking = on;
+    }
+}
+
+bool SourceReader::pushMacro(int number) {
+    MacroTable* table = runSettings.macroTable;
+    if (table == nullptr) {
+        reportError(ErrorMacroUndefined);
+        return false;
+    }
+    const std::uint8_t* address = table->macroTextAddress(number, 0);
+    if (!table->isDefined(number)) {
+        return false;
+    }
+    if (frameIndex + 1 >= MaxMacroFrames) {
+        reportError(ErrorNestingTooDeep);
+        return false;
+    }
+    ++frameIndex;
+    positionMarking = false;
+    MacroFrame& frame = frames[frameIndex];
+    frame.macroNumber = static_cast<std::int16_t>(number);
+    frame.textPosition = 0;
+    frame.textPointer = address;
+    frame.textLength = table->textLength(number);
+    frame.argumentText[0] = 0;
+    frame.argumentStart.fill(0);
+    frame.inArgument = false;
+    frame.argumentPosition = 0;
+    return true;
+}
+
+void SourceReader::popMacro() {
+    if (frameIndex < 0) {
+        return;
+    }
+    --frameIndex;
+    if (frameIndex < 0) {
+        positionMarking = fileMarking;
+        writeColumnMarker();
+    }
+}
+
+void SourceReader::popAllMacros() {
+    while (frameIndex >= 0) {
+        popMacro();
+    }
+}
+
+int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeName) {
+    frame.handle = handle;
+    std::string found;
+    const int opened = findFile(includeName, found, OpenMode::Read);
+    if (opened < 0) {
+        reportError(ErrorFileNotOpened, (opened == -2 ? includeName : found).c_str());
+        handle = frame.handle;
+        return 255;
+    }
+    frame.position = position;
+    frame.name = name;
+    frame.length = length;
+    frame.column = column;
+    frame.line = line;
+    handle = opened;
+    position = 0;
+    column = 0;
+    line = 1;
+    loadPage(0, 0);
+    loadPage(1, 1);
+    pageNumber = {0, 1};
+    currentBuffer = 0;
+    const std::int64_t size = platform::fileSize(handle);
+    length = size < 0 ? 0 : static_cast<std::int32_t>(size);
+    // The statement may have ended at the end of the including file.
+    atEnd = false;
+    name = includeName;
+    return 0;
+}
+
+void SourceReader::popInclude(IncludeFrame& frame) {
+    platform::closeFile(handle);
+    atEnd = false;
+    position = frame.position;
+    handle = frame.handle;
+    name = frame.name;
+    length = frame.length;
+    column = frame.column;
+    line = frame.line;
+    invalidatePages();
+}

@@ -3,13 +3,15 @@
 #include <array>
 
 #include "part/interpreter_commands.h"
+#include "part/note_commands.h"
 #include "part/part_command.h"
 
 namespace {
 
 // Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 1> Families = {
+constexpr std::array<const CommandFamily*, 2> Families = {
     &interpreterCommands,
+    &noteCommands,
 };
 
 struct CommandTable {

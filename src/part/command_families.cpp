@@ -2,6 +2,7 @@
 // from them.
 #include <array>
 
+#include "control/control_commands.h"
 #include "part/interpreter_commands.h"
 #include "part/note_commands.h"
 #include "part/part_command.h"
@@ -9,9 +10,10 @@
 namespace {
 
 // Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 2> Families = {
+constexpr std::array<const CommandFamily*, 3> Families = {
     &interpreterCommands,
     &noteCommands,
+    &controlCommands,
 };
 
 struct CommandTable {

@@ -1,0 +1,115 @@
+// The chord \( notes ) length: all notes struck together, each on a track of
+// its own.
+#include "control/chord_command.h"
+
+#include <array>
+#include <cstdint>
+
+#include "control/control_errors.h"
+#include "driver/diagnostics.h"
+#include "part/length_reader.h"
+#include "part/note_player.h"
+#include "part/note_reader.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+using namespace control_error;
+
+constexpr int LowestOctave = -1;
+constexpr int HighestOctave = 9;
+
+struct ChordNotes {
+    std::array<NoteSpec, MaxChordNotes> notes{};
+    int count = 0;
+    bool overflowReported = false;
+};
+
+void setOctave(PartState& part, int octave) {
+    if (octave < LowestOctave || octave > HighestOctave) {
+        reportError(OutOfRange);
+        return;
+    }
+    part.octave = static_cast<std::int8_t>(octave);
+}
+
+void readChordNote(SongContext& song, PartState& part, TempStream& in, int letter,
+                   ChordNotes& chord) {
+    NoteSpec spec;
+    if (!readNote(song, part, in, letter, spec)) {
+        return;
+    }
+    if (chord.count == MaxChordNotes) {
+        // The notes beyond the record are dropped; one report per chord.
+        if (!chord.overflowReported) {
+            reportError(TooMany);
+            chord.overflowReported = true;
+        }
+        return;
+    }
+    chord.notes[static_cast<std::size_t>(chord.count++)] = spec;
+}
+
+// Items up to ')' or the end of the statement: notes without lengths, octave
+// changes; anything else is passed over.
+void readChordNotes(SongContext& song, PartState& part, TempStream& in, ChordNotes& chord) {
+    for (;;) {
+        const int ch = nextNonBlank(in);
+        if (in.atEnd || ch == ')') {
+            return;
+        }
+        if (ch == ';') {
+            in.skip(-1);
+            return;
+        }
+        const int upper = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+        if (upper >= 'A' && upper <= 'G') {
+            readChordNote(song, part, in, ch, chord);
+        } else if (ch == '<' || ch == '>') {
+            setOctave(part, part.octave + (ch == '>' ? 1 : -1));
+        } else if (upper == 'O') {
+            const std::int16_t n = readNumber(in);
+            if (n == NoNumber) {
+                reportError(MissingNumber);
+            } else {
+                setOctave(part, n);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
+    ChordNotes chord;
+    readChordNotes(song, part, in, chord);
+    const std::int32_t length = readEventLength(song, part, in);
+    if (chord.count == 0) {
+        reportError(NoNote);
+        return;
+    }
+    // As in a track split every event goes to an internal track, so that the
+    // notes can overlap; registered waveforms run once for the whole chord.
+    const std::uint8_t savedDepth = song.splitDepth;
+    const bool savedWaveforms = part.registeredWaveformActive;
+    song.splitDepth = 1;
+    std::array<SoundingNote, MaxChordNotes> sounding{};
+    for (int i = 0; i < chord.count; ++i) {
+        const NoteSpec& spec = chord.notes[static_cast<std::size_t>(i)];
+        playNote(song, spec.options.velocity, spec.note, spec.options.gate, length);
+        sounding[static_cast<std::size_t>(i)] = part.soundingNotes[0];
+        part.registeredWaveformActive = false;
+        if (i + 1 < chord.count) {
+            part.advance(-length);
+        }
+    }
+    song.splitDepth = savedDepth;
+    part.registeredWaveformActive = savedWaveforms;
+    for (int i = 0; i < chord.count; ++i) {
+        part.soundingNotes[static_cast<std::size_t>(i)] = sounding[static_cast<std::size_t>(i)];
+    }
+    part.soundingCount = static_cast<std::uint8_t>(chord.count);
+    part.fractionCarry += part.lengthFraction;
+}

@@ -1,0 +1,31 @@
+// Controller messages of the current part, with the volume scaling of the
+// compatibility mode.
+#include "control/control_emission.h"
+
+#include <cstdint>
+
+#include "control/compat_parts.h"
+#include "control/control_syntax.h"
+#include "driver/run_settings.h"
+#include "part/event_emission.h"
+#include "part/song_context.h"
+
+void emitControl(SongContext& song, int controller, int value) {
+    std::uint8_t bytes[3] = {0xB0, static_cast<std::uint8_t>(clampDataByte(controller)),
+                             static_cast<std::uint8_t>(clampDataByte(value))};
+    emitEvent(song, bytes, 3);
+}
+
+void emitVolumeControl(SongContext& song, int value) {
+    const PartState& part = *song.currentPart;
+    if (runSettings.compatMode != 0) {
+        if (part.drumNote != 0) {
+            return;
+        }
+        // Tev's FM volumes use only the upper half of the range.
+        if (!isSsgPart(part.partIndex)) {
+            value = value < 64 ? 0 : (value - 64) * 2;
+        }
+    }
+    emitControl(song, runSettings.xController, value);
+}

@@ -1,0 +1,11 @@
+// The program change command @ n, with the voice selection of the
+// compatibility mode.
+#pragma once
+
+class SongContext;
+class PartState;
+class TempStream;
+
+// '@' followed by a character no other '@' command claims; that character is
+// the first of the number.
+void programChangeCommand(SongContext& song, PartState& part, TempStream& in, int command);

@@ -1,0 +1,40 @@
+// The tempo command T and the one encoding of a tempo meta event.
+#include "control/tempo_command.h"
+
+#include "control/control_errors.h"
+#include "driver/diagnostics.h"
+#include "part/event_emission.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr std::int32_t MicrosecondsPerMinute = 60000000;
+
+}  // namespace
+
+std::array<std::uint8_t, TempoMessageLength> tempoMessage(int beatsPerMinute) {
+    const std::int32_t u = MicrosecondsPerMinute / beatsPerMinute;
+    return {0xFF,
+            0x51,
+            0x03,
+            static_cast<std::uint8_t>((u >> 16) & 0xFF),
+            static_cast<std::uint8_t>((u >> 8) & 0xFF),
+            static_cast<std::uint8_t>(u & 0xFF)};
+}
+
+void tempoCommand(SongContext& song, PartState& part, TempStream& in, int) {
+    const std::int16_t n = readNumber(in);
+    if (n < MinTempo || n > MaxTempo) {
+        reportError(control_error::OutOfRange);
+        return;
+    }
+    song.tempo = n;
+    auto message = tempoMessage(n);
+    // Output track -1 is the conductor track: the tempo belongs to no part.
+    const std::int16_t ownTrack = part.partIndex;
+    part.partIndex = -1;
+    emitEventAt(song, part.time, message.data(), TempoMessageLength);
+    part.partIndex = ownTrack;
+}

@@ -1,0 +1,207 @@
+// The velocity commands: V and @V (value, envelope, random period), @< and
+// @> (steps and their envelope form).
+#include "control/velocity_commands.h"
+
+#include <cstdint>
+
+#include "control/compat_parts.h"
+#include "control/control_emission.h"
+#include "control/control_errors.h"
+#include "control/control_syntax.h"
+#include "control/current_velocity.h"
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/length_reader.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+using namespace control_error;
+
+constexpr int SsgVelocityScale = 8;
+// The curve byte that marks a random period.
+constexpr std::int8_t RandomCurve = -128;
+
+bool isVelocity(int value) {
+    return value >= 0 && value <= 127;
+}
+
+// Reports a value out of range but lets the caller go on with it.
+void checkVelocity(int value) {
+    if (!isVelocity(value)) {
+        reportError(OutOfRange);
+    }
+}
+
+// The curve of an envelope form, kept as the signed byte it is stored in. The
+// byte -128 is the mark of the random form and cannot be a curve.
+bool storeCurve(int written, std::int8_t& curve) {
+    curve = static_cast<std::int8_t>(written & 0xFF);
+    if (curve == RandomCurve) {
+        reportError(OutOfRange);
+        return false;
+    }
+    return true;
+}
+
+void startEnvelope(PartState& part, std::int8_t curve, int target, std::int32_t length) {
+    VelocityEnvelope& envelope = part.velocityEnvelope;
+    envelope.curve = curve;
+    envelope.target = static_cast<std::uint16_t>(clampDataByte(target));
+    envelope.startTime = part.time;
+    envelope.endTime = part.time + length;
+    part.velocityEnvelopeActive = true;
+}
+
+void startRandomPeriod(PartState& part, int first, int second, std::int32_t length) {
+    VelocityEnvelope& envelope = part.velocityEnvelope;
+    envelope.curve = RandomCurve;
+    envelope.startTime = (clampDataByte(first) << 8) | clampDataByte(second);
+    // The velocity of before the period comes back when it ends.
+    envelope.target = part.velocity;
+    envelope.endTime = part.time + length;
+    part.velocityEnvelopeActive = true;
+}
+
+// The new start value takes effect: scaled on the SSG parts, sent as the
+// volume from level 2 on, and kept when it is a velocity.
+void applyVelocity(SongContext& song, PartState& part, int value) {
+    if (runSettings.compatMode != 0 && isSsgPart(part.partIndex)) {
+        value *= SsgVelocityScale;
+    }
+    if (runSettings.compatMode >= 2) {
+        emitVolumeControl(song, value);
+    }
+    if (!isVelocity(value)) {
+        reportError(OutOfRange);
+        return;
+    }
+    part.velocity = static_cast<std::uint8_t>(value);
+}
+
+// The list after "V(": a, or a,b,len[,c], or a,b,len,R. False when the
+// command ends without an effect.
+bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& value) {
+    const int a = readNumberOrHex(in);
+    checkVelocity(a);
+    if (!acceptAfterBlanks(in, ',')) {
+        if (!acceptAfterBlanks(in, ')')) {
+            reportError(Syntax);
+            skipPastClosingParen(in);
+            return false;
+        }
+        // A running envelope goes on from the new start value.
+        value = a;
+        return true;
+    }
+    const int b = readNumberOrHex(in);
+    checkVelocity(b);
+    if (!acceptAfterBlanks(in, ',')) {
+        reportError(Syntax);
+        skipPastClosingParen(in);
+        return false;
+    }
+    const std::int32_t length = readTiedLength(song, part, in);
+    std::int8_t curve = 0;
+    bool random = false;
+    if (acceptAfterBlanks(in, ',')) {
+        const std::int16_t c = readNumber(in);
+        if (c == NoNumber) {
+            const int ch = nextNonBlank(in);
+            if (ch != 'R' && ch != 'r') {
+                in.skip(-1);
+                reportError(Syntax);
+                skipPastClosingParen(in);
+                return false;
+            }
+            random = true;
+        } else if (!storeCurve(c, curve)) {
+            skipPastClosingParen(in);
+            return false;
+        }
+    }
+    if (!acceptAfterBlanks(in, ')')) {
+        reportError(Syntax);
+        skipPastClosingParen(in);
+        return false;
+    }
+    if (random) {
+        startRandomPeriod(part, a, b, length);
+    } else {
+        startEnvelope(part, curve, b, length);
+    }
+    value = a;
+    return true;
+}
+
+// "@<(" or "@>(": an envelope from the present velocity by amount over a
+// length. Nothing is sent, in any mode.
+void readStepEnvelope(SongContext& song, PartState& part, TempStream& in, int sign) {
+    const int amount = readNumberOrHex(in);
+    acceptAfterBlanks(in, ',');
+    const std::int32_t length = readTiedLength(song, part, in);
+    std::int8_t curve = 0;
+    if (acceptAfterBlanks(in, ',')) {
+        const std::int16_t c = readNumber(in);
+        if (c == NoNumber) {
+            reportError(Syntax);
+            return;
+        }
+        if (!storeCurve(c, curve)) {
+            return;
+        }
+    }
+    if (!acceptAfterBlanks(in, ')')) {
+        reportError(Syntax);
+        return;
+    }
+    const int target = part.velocity + sign * amount;
+    checkVelocity(target);
+    startEnvelope(part, curve, target, length);
+}
+
+}  // namespace
+
+void velocityCommand(SongContext& song, PartState& part, TempStream& in, int) {
+    // Whatever follows, a running envelope is first frozen at its present
+    // value (or closed when it has ended).
+    part.velocity = currentVelocity(part);
+    int value = 0;
+    const std::int16_t n = readNumber(in);
+    if (n != NoNumber) {
+        part.velocityEnvelopeActive = false;
+        value = n;
+    } else if (!acceptAfterBlanks(in, '(')) {
+        reportError(MissingNumber);
+        return;
+    } else if (!readVelocityList(song, part, in, value)) {
+        return;
+    }
+    applyVelocity(song, part, value);
+}
+
+void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int command) {
+    const int sign = command == '<' ? -1 : 1;
+    int n = readNumber(in);
+    part.velocity = currentVelocity(part);
+    if (n == NoNumber) {
+        if (acceptAfterBlanks(in, '(')) {
+            readStepEnvelope(song, part, in, sign);
+            return;
+        }
+        n = 1;
+    }
+    if (runSettings.compatMode != 0 && isSsgPart(part.partIndex)) {
+        n *= SsgVelocityScale;
+    }
+    const int v = part.velocity + sign * n;
+    if (!isVelocity(v)) {
+        reportError(OutOfRange);
+    }
+    part.velocity = static_cast<std::uint8_t>(clampDataByte(v));
+    if (runSettings.compatMode >= 2) {
+        emitVolumeControl(song, part.velocity);
+    }
+}

@@ -1,0 +1,60 @@
+// The volume controller command X and the pan command @P.
+#include "control/volume_pan_commands.h"
+
+#include <cstdint>
+
+#include "control/control_emission.h"
+#include "control/control_errors.h"
+#include "control/control_syntax.h"
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+using namespace control_error;
+
+constexpr int PanController = 10;
+
+bool isDataByte(int value) {
+    return value >= 0 && value <= 127;
+}
+
+}  // namespace
+
+void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
+    // The continuous form "X(...)" is not available: its whole argument list
+    // is passed over so that none of it is read as commands (a ',' inside it
+    // would change the part).
+    if (acceptAfterBlanks(in, '(')) {
+        reportError(Syntax);
+        skipPastClosingParen(in);
+        return;
+    }
+    const std::int16_t n = readNumber(in);
+    if (n == NoNumber) {
+        reportError(MissingNumber);
+    } else if (!isDataByte(n)) {
+        reportError(OutOfRange);
+    } else {
+        emitVolumeControl(song, n);
+    }
+}
+
+void panCommand(SongContext& song, PartState&, TempStream& in, int) {
+    int n = readNumber(in);
+    if (n == NoNumber) {
+        reportError(MissingNumber);
+        return;
+    }
+    if (runSettings.compatMode != 0) {
+        n /= 2;
+    }
+    if (!isDataByte(n)) {
+        reportError(OutOfRange);
+        return;
+    }
+    emitControl(song, PanController, n);
+}

@@ -11,15 +11,17 @@ namespace platform {
 using FileHandle = int;
 constexpr FileHandle InvalidHandle = -1;
 
-// Opens an existing file for reading. MS-DOS names are case-insensitive, so
+// Opens an existing file (not a directory) for reading. MS-DOS names are case-insensitive, so
 // when the exact name does not exist the last path component is matched
 // ignoring ASCII case within its directory.
 FileHandle openForReading(std::string_view path);
 
-// Opens for reading and writing, created (mode 0644) when missing, not truncated.
+// Opens for reading and writing, created (mode 0644) when missing, not
+// truncated. The name is used exactly as given.
 FileHandle openReadWrite(std::string_view path);
 
 // Creates for reading and writing, truncating an existing file (mode 0644).
+// The name is used exactly as given.
 FileHandle createFile(std::string_view path);
 
 // Opens a work file with a predictable name in a possibly shared directory in
@@ -29,6 +31,9 @@ FileHandle createFile(std::string_view path);
 // that wants the same work file waits until the first one has finished with
 // it. Gives InvalidHandle on failure.
 FileHandle openPrivateWorkFile(std::string_view path);
+// The same, but gives InvalidHandle at once instead of waiting while another
+// handle holds the lock.
+FileHandle tryOpenPrivateWorkFile(std::string_view path);
 
 // Result: bytes transferred, or -1 on failure.
 long readFile(FileHandle handle, void* buffer, long count);
@@ -44,7 +49,7 @@ void closeFile(FileHandle handle);
 // case-insensitive match of the last component).
 bool fileExists(std::string_view path);
 bool isDirectory(std::string_view path);
-bool deleteFile(std::string_view path);
+bool deleteFile(std::string_view path);  // exact name only
 
 // The name under which an existing file is really found: the exact name, else
 // the case-insensitive match of its last component; empty when there is none.

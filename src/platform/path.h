@@ -18,14 +18,18 @@ struct PathParts {
 };
 
 // Makes path absolute against the current directory and normalises it
-// lexically ("." and ".." components, repeated separators). Fails when the
-// result would not fit MaxPath bytes with its terminating zero, or when path
-// is empty or the current directory is unknown.
+// lexically ("." and ".." components, repeated separators; ".." at the root
+// stays at the root). A path that ends with '/' keeps it. Fails, leaving
+// result unchanged, when the result would not fit MaxPath bytes with its
+// terminating zero, or when path is empty or the current directory is unknown.
 bool makeAbsolute(std::string_view path, std::string& result);
 
 // Splits into directory (through the last '/'), base name and extension (from
-// the last '.' of the final component, when that is not its first character).
+// the last '.' of the final component, unless only dots stand before that '.':
+// ".cfg" and ".." are base names without extension).
 PathParts splitPath(std::string_view path);
+// The inverse of splitPath. A directory without its closing '/' and an
+// extension without its '.' get them added.
 std::string joinPath(const PathParts& parts);
 
 // Absolute path of the running executable (/proc/self/exe); empty if unknown.

@@ -1,0 +1,261 @@
+// Platform layer: files, through the POSIX file services.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// std::string_view is not zero-terminated; every OS call gets a copy.
+std::string terminated(std::string_view path) {
+    return std::string(path);
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The entry of the path's directory whose name equals its last component
+// ignoring ASCII case, as a path in the same form (same directory text);
+// empty when there is none. Of several matches the smallest name is taken so
+// that the choice does not depend on the directory's order.
+std::string caseInsensitiveMatch(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    std::string directory =
+        slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
+    std::string_view component = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (component.empty() || component == "." || component == "..") {
+        return {};
+    }
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view entryName(entry->d_name);
+        if (equalIgnoringAsciiCase(entryName, component) && (best.empty() || entryName < best)) {
+            best = entryName;
+        }
+    }
+    ::closedir(dir);
+    return best.empty() ? std::string() : directory + best;
+}
+
+bool statExists(const std::string& path, struct stat& info) {
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Opens the work file, then locks it; with wait false a lock held elsewhere
+// makes it give InvalidHandle instead of waiting.
+FileHandle openWorkFile(std::string_view pathView, bool wait) {
+    const std::string path = terminated(pathView);
+    for (;;) {
+        int fd = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            return InvalidHandle;
+        }
+        struct stat opened;
+        // A hard link to some other file of ours would let the truncation
+        // below destroy it, so only a file with exactly one name is accepted.
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
+            opened.st_nlink != 1) {
+            ::close(fd);
+            return InvalidHandle;
+        }
+        int result;
+        do {
+            result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            ::close(fd);
+            return InvalidHandle;
+        }
+        // While we waited, the run that held the lock may have deleted the
+        // file (or someone replaced it); then our lock protects nothing and
+        // the file must be opened afresh.
+        struct stat named;
+        if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        // A stale file of our own from a crashed run may carry any mode.
+        if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return InvalidHandle;
+        }
+        return fd;
+    }
+}
+
+}  // namespace
+
+FileHandle openForReading(std::string_view path) {
+    const std::string exact = terminated(path);
+    int fd = openRetrying(exact, O_RDONLY, 0);
+    if (fd < 0 && errno == ENOENT) {
+        std::string other = caseInsensitiveMatch(path);
+        if (!other.empty()) {
+            fd = openRetrying(other, O_RDONLY, 0);
+        }
+    }
+    // A directory opens for reading here but gives no bytes; as a file name
+    // it simply does not exist.
+    struct stat info;
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd < 0 ? InvalidHandle : fd;
+}
+
+FileHandle openReadWrite(std::string_view path) {
+    int fd = openRetrying(terminated(path), O_RDWR | O_CREAT, 0644);
+    return fd < 0 ? InvalidHandle : fd;
+}
+
+FileHandle createFile(std::string_view path) {
+    int fd = openRetrying(terminated(path), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    return fd < 0 ? InvalidHandle : fd;
+}
+
+FileHandle openPrivateWorkFile(std::string_view path) {
+    return openWorkFile(path, true);
+}
+
+FileHandle tryOpenPrivateWorkFile(std::string_view path) {
+    return openWorkFile(path, false);
+}
+
+long readFile(FileHandle handle, void* buffer, long count) {
+    if (handle < 0 || count < 0) {
+        return -1;
+    }
+    char* bytes = static_cast<char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle, bytes + done, static_cast<std::size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return done > 0 ? done : -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+long writeFile(FileHandle handle, const void* buffer, long count) {
+    if (handle < 0 || count < 0) {
+        return -1;
+    }
+    const char* bytes = static_cast<const char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle, bytes + done, static_cast<std::size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool seekFile(FileHandle handle, std::int64_t offset) {
+    return handle >= 0 && offset >= 0 &&
+           ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
+bool commitFile(FileHandle handle) {
+    return handle >= 0 && ::fsync(handle) == 0;
+}
+
+bool setFileSize(FileHandle handle, std::int64_t size) {
+    return handle >= 0 && size >= 0 && ::ftruncate(handle, static_cast<off_t>(size)) == 0;
+}
+
+std::int64_t fileSize(FileHandle handle) {
+    struct stat info;
+    if (handle < 0 || ::fstat(handle, &info) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+void closeFile(FileHandle handle) {
+    if (handle >= 0) {
+        ::close(handle);
+    }
+}
+
+bool fileExists(std::string_view path) {
+    return !findExistingName(path).empty();
+}
+
+bool isDirectory(std::string_view path) {
+    std::string name = findExistingName(path);
+    struct stat info;
+    return !name.empty() && statExists(name, info) && S_ISDIR(info.st_mode);
+}
+
+bool deleteFile(std::string_view path) {
+    return ::unlink(terminated(path).c_str()) == 0;
+}
+
+std::string findExistingName(std::string_view path) {
+    if (path.empty()) {
+        return {};
+    }
+    std::string exact = terminated(path);
+    struct stat info;
+    if (statExists(exact, info)) {
+        return exact;
+    }
+    std::string other = caseInsensitiveMatch(path);
+    if (!other.empty() && statExists(other, info)) {
+        return other;
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// Platform layer: temporary files deleted when a signal ends the process.
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "platform/path.h"
+#include "platform/system.h"
+#include "platform/terminal_guard.h"
+
+namespace platform {
+
+namespace {
+
+// The signal handler may only make async-signal-safe calls, so the paths live
+// in fixed buffers, and a slot is marked used only after its path is complete.
+struct TemporarySlot {
+    std::array<char, MaxPath> path{};
+    volatile std::sig_atomic_t used = 0;
+};
+
+std::array<TemporarySlot, MaxTemporaryFiles> slots;
+
+constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
+
+void onTerminationSignal(int signalNumber) {
+    for (TemporarySlot& slot : slots) {
+        if (slot.used != 0) {
+            ::unlink(slot.path.data());
+        }
+    }
+    restoreTerminalFromSignal();
+    // The process must still end by this signal, so its parent sees why.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+}  // namespace
+
+bool registerTemporaryFile(const std::string& path) {
+    if (path.empty() || path.size() + 1 > MaxPath || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    for (TemporarySlot& slot : slots) {
+        if (slot.used == 0) {
+            std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            slot.used = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void unregisterTemporaryFile(const std::string& path) {
+    for (TemporarySlot& slot : slots) {
+        if (slot.used != 0 && path == slot.path.data()) {
+            slot.used = 0;
+            return;
+        }
+    }
+}
+
+void installTerminationCleanup() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // One clean-up at a time: the other signals wait until it has finished.
+    for (int signalNumber : CleanupSignals) {
+        sigaddset(&action.sa_mask, signalNumber);
+    }
+    for (int signalNumber : CleanupSignals) {
+        struct sigaction previous;
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+}  // namespace platform

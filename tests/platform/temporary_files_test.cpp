@@ -1,0 +1,86 @@
+// Tests of the clean-up of registered temporary files when a signal ends
+// the process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/path.h"
+#include "platform/scratch_dir.h"
+#include "platform/system.h"
+
+namespace {
+
+TEST(TerminationCleanup, DeletesRegisteredFilesAndEndsByTheSignal) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchDir dir;
+        dir.write("one.tmp", "1");
+        dir.write("two.tmp", "2");
+        dir.write("kept.tmp", "3");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The test runner may have left a signal ignored; the clean-up
+            // only takes over signals that would end the process.
+            signal(signalNumber, SIG_DFL);
+            platform::installTerminationCleanup();
+            if (!platform::registerTemporaryFile(dir.file("one.tmp")) ||
+                !platform::registerTemporaryFile(dir.file("kept.tmp")) ||
+                !platform::registerTemporaryFile(dir.file("two.tmp"))) {
+                _exit(1);
+            }
+            platform::unregisterTemporaryFile(dir.file("kept.tmp"));
+            raise(signalNumber);
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signalNumber << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_FALSE(dir.exists("one.tmp")) << signalNumber;
+        EXPECT_FALSE(dir.exists("two.tmp")) << signalNumber;
+        EXPECT_TRUE(dir.exists("kept.tmp")) << signalNumber;
+    }
+}
+
+TEST(TerminationCleanup, LeavesAnIgnoredSignalIgnored) {
+    ScratchDir dir;
+    dir.write("one.tmp", "1");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);  // as under nohup
+        platform::installTerminationCleanup();
+        platform::registerTemporaryFile(dir.file("one.tmp"));
+        raise(SIGHUP);
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_TRUE(dir.exists("one.tmp"));
+}
+
+TEST(TemporaryFiles, HoldAFixedNumberOfPathsThatFitTheLimit) {
+    const std::string base = "/nonexistent/zarvo-slot-";
+    for (int i = 0; i < platform::MaxTemporaryFiles; ++i) {
+        ASSERT_TRUE(platform::registerTemporaryFile(base + std::to_string(i))) << i;
+    }
+    EXPECT_FALSE(platform::registerTemporaryFile(base + "extra"));
+    platform::unregisterTemporaryFile(base + "3");
+    EXPECT_TRUE(platform::registerTemporaryFile(base + "extra"));
+    for (int i = 0; i < platform::MaxTemporaryFiles; ++i) {
+        platform::unregisterTemporaryFile(base + std::to_string(i));
+    }
+    platform::unregisterTemporaryFile(base + "extra");
+
+    EXPECT_FALSE(platform::registerTemporaryFile("/" + std::string(platform::MaxPath - 1, 'x')));
+    EXPECT_TRUE(platform::registerTemporaryFile("/" + std::string(platform::MaxPath - 2, 'x')));
+    platform::unregisterTemporaryFile("/" + std::string(platform::MaxPath - 2, 'x'));
+    EXPECT_FALSE(platform::registerTemporaryFile(""));
+}
+
+}  // namespace

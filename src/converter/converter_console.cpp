@@ -1,0 +1,31 @@
+// Console output of the converter.
+#include "converter/converter_console.h"
+
+#include <cstdio>
+
+namespace converter {
+
+void Console::write(std::string_view text) const {
+    if (capture != nullptr) {
+        capture->append(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Console::writeChar(int ch) const {
+    const char byte = static_cast<char>(ch);
+    write(std::string_view(&byte, 1));
+}
+
+void Console::writeNumber(long value) const {
+    write(std::to_string(value));
+}
+
+void Console::flush() const {
+    if (capture == nullptr) {
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace converter

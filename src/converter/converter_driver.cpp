@@ -1,0 +1,215 @@
+// The converter program: command line, checks, files and the two steps.
+#include "converter/converter_driver.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/converter_arguments.h"
+#include "converter/converter_console.h"
+#include "converter/converter_messages.h"
+#include "converter/translation_state.h"
+#include "converter/translation_steps.h"
+#include "platform/file_system.h"
+#include "platform/system.h"
+
+namespace converter {
+
+namespace {
+
+constexpr int ExitConverted = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitDeclined = 2;
+
+constexpr std::string_view TemporaryFileName = "ZARVORC0.TMP";
+
+std::string workDirectoryFromEnvironment() {
+    std::string directory;
+    for (const char* name : {"TMP", "TEMP"}) {
+        if (auto value = platform::environmentVariable(name); value && !value->empty()) {
+            directory = *value;
+            break;
+        }
+    }
+    if (!directory.empty() && directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
+}
+
+// Y or N; the end of the input answers N, so a closed pipe cannot keep the
+// program waiting.
+int askOverwrite(const Console& console) {
+    console.write(OverwritePromptText);
+    console.flush();
+    int answer = 0;
+    while (answer != 'Y' && answer != 'N') {
+        const int key = platform::readKeyWithoutEcho();
+        answer = key < 0 ? 'N' : ((key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key);
+    }
+    console.writeChar(answer);
+    console.write("\n");
+    return answer;
+}
+
+void reportCannotOpen(const Console& console, const std::string& name) {
+    console.write(CannotOpenPrefix);
+    console.write(name);
+    console.write("\n");
+}
+
+bool readWholeFile(platform::FileHandle handle, std::string& text) {
+    constexpr long ChunkSize = 65536;
+    std::string chunk(ChunkSize, '\0');
+    for (;;) {
+        const long got = platform::readFile(handle, chunk.data(), ChunkSize);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+bool writeWholeFile(platform::FileHandle handle, const std::string& text) {
+    const auto size = static_cast<long>(text.size());
+    return platform::writeFile(handle, text.data(), size) == size;
+}
+
+// Owns an open file and closes it on every way out.
+struct OpenFile {
+    platform::FileHandle handle = platform::InvalidHandle;
+    OpenFile() = default;
+    explicit OpenFile(platform::FileHandle h) : handle(h) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { close(); }
+    bool isOpen() const { return handle != platform::InvalidHandle; }
+    void close() {
+        if (isOpen()) {
+            platform::closeFile(handle);
+            handle = platform::InvalidHandle;
+        }
+    }
+};
+
+// The work file between the steps; it is gone on every end of the program,
+// by a signal as well.
+struct TemporaryFile {
+    std::string path;
+    OpenFile file;
+    bool registered = false;
+    explicit TemporaryFile(std::string p) : path(std::move(p)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    bool open() {
+        file.handle = platform::openPrivateWorkFile(path);
+        if (!file.isOpen()) {
+            return false;
+        }
+        registered = platform::registerTemporaryFile(path);
+        return true;
+    }
+    ~TemporaryFile() {
+        if (!file.isOpen()) {
+            return;
+        }
+        file.close();
+        platform::deleteFile(path);
+        if (registered) {
+            platform::unregisterTemporaryFile(path);
+        }
+    }
+};
+
+int convert(const Console& console, const std::string& sourceName,
+            const std::string& destinationName, const std::string& workDirectory) {
+    OpenFile source(platform::openForReading(sourceName));
+    std::string sourceText;
+    if (!source.isOpen() || !readWholeFile(source.handle, sourceText)) {
+        reportCannotOpen(console, sourceName);
+        return ExitFailed;
+    }
+    // An existing destination is overwritten under the name it really has.
+    std::string destinationPath = platform::findExistingName(destinationName);
+    if (destinationPath.empty()) {
+        destinationPath = destinationName;
+    }
+    OpenFile destination(platform::createFile(destinationPath));
+    if (!destination.isOpen()) {
+        reportCannotOpen(console, destinationName);
+        return ExitFailed;
+    }
+    TemporaryFile temporary(workDirectory + std::string(TemporaryFileName));
+    if (!temporary.open()) {
+        console.write(CannotOpenTemporaryText);
+        return ExitFailed;
+    }
+
+    TranslationState state;
+    state.console = console;
+
+    console.write(Step1Text);
+    const std::string translated = runStep1(state, sourceText);
+    std::string temporaryText;
+    if (!writeWholeFile(temporary.file.handle, translated) ||
+        !platform::seekFile(temporary.file.handle, 0) ||
+        !readWholeFile(temporary.file.handle, temporaryText)) {
+        console.write(CannotOpenTemporaryText);
+        return ExitFailed;
+    }
+
+    console.write(Step2Text);
+    source.close();
+    const std::string converted = runStep2(state, temporaryText);
+    if (!writeWholeFile(destination.handle, converted)) {
+        reportCannotOpen(console, destinationName);
+        return ExitFailed;
+    }
+    destination.close();
+    console.write(CreatedPrefix);
+    console.write(destinationName);
+    console.write("\n");
+    return ExitConverted;
+}
+
+}  // namespace
+
+}  // namespace converter
+
+int runZarvoize(int argc, char** argv) {
+    using namespace converter;
+    const Console console;
+    console.write(BannerText);
+    platform::installTerminationCleanup();
+    const std::string workDirectory = workDirectoryFromEnvironment();
+
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    const ConverterArguments names = readConverterArguments(arguments);
+    if (names.fileNameCount > 2) {
+        console.write(ParameterText);
+        return ExitFailed;
+    }
+    if (names.fileNameCount < 2) {
+        if (names.fileNameCount == 1) {
+            console.write(ParameterText);
+        }
+        console.write(UsageText);
+        return ExitFailed;
+    }
+    if (sameFileName(names.sourceName, names.destinationName)) {
+        console.write(SameNameText);
+        return ExitFailed;
+    }
+    if (platform::fileExists(names.destinationName) && askOverwrite(console) == 'N') {
+        return ExitDeclined;
+    }
+    const int status = convert(console, names.sourceName, names.destinationName, workDirectory);
+    console.flush();
+    return status;
+}

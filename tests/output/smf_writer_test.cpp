@@ -1,0 +1,264 @@
+// The MIDI file writer: header, chunks, the merge by time, chunk ends and its
+// console lines. Every file is also read back by midicsv.
+#include "output/smf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.cpp"  // midicsv read-back, linked into this binary only
+#include "part/event_emission.h"
+#include "part/song_test_support.h"
+
+namespace {
+
+struct WrittenFile {
+    std::string header;               // the 14 header bytes in hex, "MThd" left out
+    std::vector<std::string> chunks;  // each chunk's data in hex
+    std::string console;
+    bool readable = false;
+};
+
+class SmfWriterTest : public SongTest {
+  protected:
+    void SetUp() override {
+        SongTest::SetUp();
+        runSettings.outputName = dir.file("out.mid");
+    }
+
+    SongContext& begin() {
+        SongContext& s = start();
+        EXPECT_TRUE(s.isReady());
+        return s;
+    }
+
+    PartState& select(int index) {
+        song->currentPart = &song->parts[static_cast<std::size_t>(index)];
+        return *song->currentPart;
+    }
+
+    void emit(std::vector<std::uint8_t> bytes) {
+        emitEvent(*song, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    void emitAt(std::int32_t time, std::vector<std::uint8_t> bytes) {
+        emitEventAt(*song, time, bytes.data(), static_cast<int>(bytes.size()));
+    }
+
+    // Closes the song, runs the writer and takes the file apart.
+    WrittenFile write() {
+        close();
+        testing::internal::CaptureStdout();
+        {
+            SmfWriter writer;
+            writer.run();
+        }
+        WrittenFile f;
+        f.console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(runSettings.trackStore, nullptr);
+        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+        const std::string bytes = dir.read("out.mid");
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        if (bytes.size() < 14 || bytes.compare(0, 4, "MThd") != 0) {
+            ADD_FAILURE() << "no header";
+            return f;
+        }
+        f.header = hexBytes(data + 4, 10);
+        std::size_t at = 14;
+        while (at + 8 <= bytes.size()) {
+            EXPECT_EQ(bytes.compare(at, 4, "MTrk"), 0);
+            const std::size_t length = (std::size_t{data[at + 4]} << 24) |
+                                       (std::size_t{data[at + 5]} << 16) |
+                                       (std::size_t{data[at + 6]} << 8) | data[at + 7];
+            EXPECT_LE(at + 8 + length, bytes.size());
+            f.chunks.push_back(hexBytes(data + at + 8, std::min(length, bytes.size() - at - 8)));
+            at += 8 + length;
+        }
+        EXPECT_EQ(at, bytes.size());
+        f.readable = e2e::midicsvReads(dir.file("out.mid"));
+        return f;
+    }
+};
+
+const std::vector<std::uint8_t> NoteOn60 = {0x90, 0x3C, 0x64};
+const std::vector<std::uint8_t> NoteOff60 = {0x90, 0x3C, 0x00};
+const std::vector<std::uint8_t> NoteOn64 = {0x90, 0x40, 0x64};
+const std::vector<std::uint8_t> NoteOff64 = {0x90, 0x40, 0x00};
+
+TEST_F(SmfWriterTest, EmptySongInFormat1) {
+    begin();
+    const WrittenFile f = write();
+    EXPECT_EQ(f.header, "00 00 00 06 00 01 00 01 00 30");
+    EXPECT_EQ(f.chunks, std::vector<std::string>{"00 FF 2F 00"});
+    EXPECT_EQ(f.console, "\n" + runSettings.outputName +
+                             "を書き込んでいます...\nWriting... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ1 / 1ﾄﾗｯｸ)\n"
+                             "Writing... ﾄﾗｯｸ 1(4 bytes)\nMIDIデータ完成！\n");
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, EmptySongInFormat0) {
+    runSettings.smfFormat = 0;
+    begin();
+    const WrittenFile f = write();
+    EXPECT_EQ(f.header, "00 00 00 06 00 00 00 01 00 30");
+    EXPECT_EQ(f.chunks, std::vector<std::string>{"00 FF 2F 00"});
+    EXPECT_NE(f.console.find("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ0 / 1ﾄﾗｯｸ)\n"), std::string::npos);
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, DivisionIsTheResolution) {
+    runSettings.resolution = 480;
+    begin();
+    EXPECT_EQ(write().header, "00 00 00 06 00 01 00 01 01 E0");
+}
+
+class TwoParts : public SmfWriterTest {
+  protected:
+    // Part 1 plays a note of 42 ticks and rests 6; part 2 the same and then
+    // rests 48 more.
+    void play() {
+        begin();
+        select(0);
+        emit(NoteOn60);
+        song->parts[0].advance(42);
+        emit(NoteOff60);
+        song->parts[0].advance(6);
+        select(1);
+        emit(NoteOn64);
+        song->parts[1].advance(42);
+        emit(NoteOff64);
+        song->parts[1].advance(54);
+    }
+};
+
+TEST_F(TwoParts, Format1GivesTheConductorAndOneTrackPerPart) {
+    play();
+    const WrittenFile f = write();
+    EXPECT_EQ(f.header, "00 00 00 06 00 01 00 03 00 30");
+    EXPECT_EQ(f.chunks, (std::vector<std::string>{
+                            "00 FF 2F 00",
+                            "00 90 3C 64 2A 90 3C 00 06 FF 2F 00",
+                            "00 91 40 64 2A 91 40 00 36 FF 2F 00",
+                        }));
+    EXPECT_EQ(f.console, "\n" + runSettings.outputName +
+                             "を書き込んでいます...\nWriting... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ1 / 3ﾄﾗｯｸ)\n"
+                             "Writing... ﾄﾗｯｸ 1(4 bytes)\nWriting... ﾄﾗｯｸ 2(12 bytes)\n"
+                             "Writing... ﾄﾗｯｸ 3(12 bytes)\nMIDIデータ完成！\n");
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(TwoParts, Format0MergesByTimeInStreamOrder) {
+    runSettings.smfFormat = 0;
+    play();
+    const WrittenFile f = write();
+    EXPECT_EQ(f.chunks, std::vector<std::string>{
+                            "00 90 3C 64 00 91 40 64 2A 90 3C 00 00 91 40 00 36 FF 2F 00"});
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, InternalTracksComeBeforePartStreamsAtEqualTimes) {
+    runSettings.smfFormat = 0;
+    begin();
+    select(0);
+    emit(NoteOn60);            // stream 96 at 0
+    emitAt(0, {0xB0, 7, 90});  // stream 0 at 0
+    song->parts[0].advance(10);
+    const WrittenFile f = write();
+    EXPECT_EQ(f.chunks, std::vector<std::string>{"00 B0 07 5A 00 90 3C 64 0A FF 2F 00"});
+}
+
+TEST_F(SmfWriterTest, DeletedEventCarriesItsTime) {
+    begin();
+    select(0);
+    emit(NoteOn60);
+    song->parts[0].advance(10);
+    emitNullEvent(*song);
+    song->parts[0].advance(32);
+    emit(NoteOff60);
+    emit(NoteOn64);
+    const WrittenFile f = write();
+    EXPECT_EQ(f.chunks[1], "00 90 3C 64 2A 90 3C 00 00 90 40 64 00 FF 2F 00");
+}
+
+TEST_F(SmfWriterTest, ConductorEventsAndMetaTextGoToTheFirstTrack) {
+    begin();
+    song->parts[0].partIndex = -1;
+    select(0);
+    emitAt(10, {0xFF, 0x01, 0x03, 'a', 'b', 'c'});
+    song->parts[0].partIndex = 0;
+    emit(NoteOn60);
+    song->parts[0].advance(48);
+    const WrittenFile f = write();
+    // The conductor ends right after its last event, not at the song's end.
+    EXPECT_EQ(f.chunks[0], "0A FF 01 03 61 62 63 00 FF 2F 00");
+    EXPECT_EQ(f.chunks[1], "00 90 3C 64 30 FF 2F 00");
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, PartWithEventsOnlyInInternalTracksGetsItsTrack) {
+    begin();
+    select(0);
+    emit(NoteOn60);
+    song->parts[0].advance(48);
+    select(2);  // part 3 writes only at absolute times
+    emitAt(12, {0x90, 0x40, 0x64});
+    emitAt(36, {0x90, 0x40, 0x00});
+    const WrittenFile f = write();
+    EXPECT_EQ(f.header, "00 00 00 06 00 01 00 03 00 30");
+    ASSERT_EQ(f.chunks.size(), 3u);
+    EXPECT_EQ(f.chunks[1], "00 90 3C 64 30 FF 2F 00");
+    EXPECT_EQ(f.chunks[2], "0C 92 40 64 18 92 40 00 00 FF 2F 00");
+    EXPECT_NE(f.console.find("3ﾄﾗｯｸ"), std::string::npos);
+    EXPECT_TRUE(f.readable);
+}
+
+// Two parts whose late note-offs share an internal track: each part's track
+// ends with its own last event.
+TEST_F(SmfWriterTest, TrackEndsAtThePartsEndOrAfterItsLastEvent) {
+    begin();
+    for (int p : {0, 1}) {
+        select(p);
+        emit(NoteOn60);
+        emitAt(60, NoteOff60);  // gate longer than the 48-tick note
+        song->parts[static_cast<std::size_t>(p)].advance(48);
+    }
+    song->parts[1].advance(48);  // part 2 rests on to 96
+    const WrittenFile f = write();
+    ASSERT_EQ(f.chunks.size(), 3u);
+    EXPECT_EQ(f.chunks[1], "00 90 3C 64 3C 90 3C 00 00 FF 2F 00");
+    EXPECT_EQ(f.chunks[2], "00 91 3C 64 3C 91 3C 00 24 FF 2F 00");
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, GapBeyondFourBytesIsReportedAndTheFileStaysValid) {
+    begin();
+    select(0);
+    emit(NoteOn60);
+    song->parts[0].advance(200000000);
+    emitNullEvent(*song);
+    song->parts[0].advance(100000000);
+    emit(NoteOff60);
+    const WrittenFile f = write();
+    EXPECT_NE(f.console.find("[Error 020] 数値が範囲外です\n"), std::string::npos);
+    EXPECT_EQ(f.chunks[1], "00 90 3C 64 FF FF FF 7F 90 3C 00 00 FF 2F 00");
+    EXPECT_TRUE(f.readable);
+}
+
+TEST_F(SmfWriterTest, OutputThatCannotBeCreatedGivesError2) {
+    begin();
+    runSettings.outputName = dir.file("missing/out.mid");
+    close();
+    testing::internal::CaptureStdout();
+    {
+        SmfWriter writer;
+        writer.run();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(
+        out.find("[Error 002] ファイル\"" + runSettings.outputName + "\"をオープンできません\n"),
+        std::string::npos);
+    EXPECT_EQ(out.find("Writing"), std::string::npos);
+    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Pass 2 over work-file bytes: statement dispatch, skipping, the end of the
+// work file and the store it leaves for the writer.
+#include "song/song_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "output/store_test_support.h"
+#include "source/file_stream.h"
+
+namespace {
+
+const std::string Heading = "\n解読中...\n";
+const std::string Location = "\nsong.mml(1)\n";
+
+class SongPassTest : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        runSettings.sourceName = "song.mml";
+    }
+    void TearDown() override {
+        delete std::exchange(runSettings.trackStore, nullptr);
+        delete std::exchange(runSettings.workStream, nullptr);
+        StoreTest::TearDown();
+    }
+
+    // Runs pass 2 over the work-file bytes; gives what was printed.
+    std::string pass(const std::string& workFile) {
+        runSettings.workStream = new TempStream;
+        for (char c : workFile) {
+            runSettings.workStream->writeNext(static_cast<unsigned char>(c));
+        }
+        runSettings.workStream->finishWrite();
+        runSettings.passNumber = 1;
+        runSettings.currentLine = 7;
+        testing::internal::CaptureStdout();
+        {
+            SongPass songPass;
+            result = songPass.run();
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::int16_t result = -1;
+};
+
+TEST_F(SongPassTest, PartStatementsGoToTheInterpreter) {
+    EXPECT_EQ(pass("P1: h;\np2 :h;"), Heading + "P" + Location +
+                                          "[Warning 008] 変な文字があります:'H'\n" + "P" +
+                                          Location + "[Warning 008] 変な文字があります:'H'\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(runSettings.passNumber, 2);
+    EXPECT_NE(runSettings.trackStore, nullptr);  // kept for the writer
+}
+
+TEST_F(SongPassTest, OtherStatementsAreSkippedToTheirEnd) {
+    // Quotes protect a ';'; ^Z ends a statement; a kind that is no letter
+    // is not shown.
+    EXPECT_EQ(pass("Q: \"a;b\" h; A: x; 1: h; I:h;J:h;N:h;R:h;S:h;W:h;X:h; Z: h\x1A P: ;"),
+              Heading + "QAIJNRSWXZP");
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(SongPassTest, PerPartMetaTextIsRefusedInCompatibilityMode) {
+    runSettings.compatMode = 1;
+    EXPECT_EQ(pass("X: \"a;\"; P: ;"),
+              Heading + "X" + Location + "[Error 031] Tev互換モードでは使えません\nP");
+    EXPECT_EQ(lastErrorCode, 31);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(SongPassTest, WorkFileEndingInsideAPartStatementEndsThePassNormally) {
+    runSettings.resetMessages = 1;
+    EXPECT_EQ(pass("P: |"), Heading + "P");
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(runSettings.trackStore, nullptr);
+    // The streams were closed: the conductor's reset message is in the file.
+    EXPECT_EQ(dumpRecords(readStream(*runSettings.trackStore, 0), true),
+              "[0] +0 F0 05 7E 7F 09 01 F7");
+    expectStoreInvariants(*runSettings.trackStore);
+}
+
+TEST_F(SongPassTest, EmptyWorkFile) {
+    EXPECT_EQ(pass(""), Heading);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(SongPassTest, StoreThatCannotBeCreatedFailsThePass) {
+    runSettings.workStream = new TempStream;
+    runSettings.workStream->finishWrite();
+    runSettings.workDirectory = dir.path() + "/missing/";
+    testing::internal::CaptureStdout();
+    std::int16_t r;
+    {
+        SongPass songPass;
+        r = songPass.run();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(out, Heading + Location + "[Error 005] テンポラリファイルを作成できません\n");
+    EXPECT_EQ(runSettings.trackStore, nullptr);
+}
+
+}  // namespace

@@ -109,7 +109,13 @@ struct TemporaryFile {
         if (!file.isOpen()) {
             return false;
         }
-        registered = platform::registerTemporaryFile(path);
+        // A file that a signal could leave behind is not used at all.
+        if (!platform::registerTemporaryFile(path)) {
+            file.close();
+            platform::deleteFile(path);
+            return false;
+        }
+        registered = true;
         return true;
     }
     ~TemporaryFile() {

@@ -1,0 +1,221 @@
+// The converter as a whole program: its command line, the overwrite prompt,
+// the work file and the converted text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+const std::string Banner = "TevMML to ZarvoMML Converter << RIDOREVAV >> Version 0.00\n";
+const std::string Usage =
+    "USAGE: ZARVOIZE SourceFileName DestinationFileName\n"
+    "Refer to ZARVOIZE.DOC for further information.\n";
+const std::string Parameter =
+    "\x1E\x1C"
+    "パラメータが変だ\n";
+const std::string Prompt = "変換先ファイルが既に存在します。上書きしますか？[Yes/No] >";
+const std::string TemporaryFailure = "テンポラリファイルをオープンできません\n";
+const std::string TemporaryName = "ZARVORC0.TMP";
+
+e2e::RunResult zarvoize(const e2e::TempDir& dir, const std::vector<std::string>& args,
+                        const std::string& input = "", const std::vector<std::string>& env = {}) {
+    return e2e::run(ZARVOIZE_BINARY, args, dir.path(), input, env);
+}
+
+std::string converted(const std::string& destination, const std::string& kinds = "P") {
+    return Banner + "Step 1 -> " + kinds + "\nStep 2 -> " + kinds + "\nCreated " + destination +
+           "\n";
+}
+
+}  // namespace
+
+TEST(Zarvoize, ConvertsTheExamples) {
+    e2e::TempDir dir;
+    dir.write("song.mml",
+              "T tempo:120;\r\n"
+              "P1 :o4 l8 cde @0 v100, o3 @3 c;\r\n"
+              "P:@83 c4 d4 @0 e4;\r\n"
+              "P:,,,,,,,,,@D3 @D5R8;\r\n"
+              "M:3,o5c;\r\n"
+              "M:4,o5c;\r\n"
+              "P:M4,,,,\r\n"
+              "  M3;\r\n"
+              "x:dropped;\r\n");
+    const e2e::RunResult result = zarvoize(dir, {"song", "out"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, Banner +
+                              "Step 1 -> TPPPMMPX#x\n"
+                              "Step 2 -> TPPPMMP\n"
+                              "Created out.mml\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(dir.read("out.mml"),
+              "C:T:120;\r\n"
+              "P:o3 l8 cde @7 v72, o2 @3 c;\r\n"
+              "P:*Ch(10) O2C/4 O2C/4 *Ch(1)@7O3 e4;\r\n"
+              "P:,,,,,,,,,\\Z(Z)\\(O2C/O2D/) \\(O2C/O3C#)8;\r\n"
+              "M:3,o5c;\r\n"
+              "M:4,o4c;\r\n"
+              "P:M4,,,,\r\n"
+              "  M3;\r\n"
+              "\r\n");
+    EXPECT_FALSE(dir.exists(TemporaryName));
+}
+
+TEST(Zarvoize, FileNamesComeFromTheCurrentDirectory) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string destination;
+    };
+    const Case cases[] = {
+        {{"a:\\dir\\song.mml", "b:\\x.mml"}, "x.mml"},
+        {{"dir/song", "other/x"}, "x.mml"},
+        {{"song.mml", "song.MID", "out.mml", "/X"}, "out.mml"},
+        {{"-q", "song", "a.std", "out.txt", "b.MFF"}, "out.txt"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        dir.write("song.mml", "P:o4c;");
+        const e2e::RunResult result = zarvoize(dir, c.args);
+        EXPECT_EQ(result.status, 0) << c.destination;
+        EXPECT_EQ(result.out, converted(c.destination));
+        EXPECT_EQ(dir.read(c.destination), "P:o3c;");
+        EXPECT_FALSE(dir.exists(TemporaryName));
+    }
+}
+
+TEST(Zarvoize, CommandLineFailures) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, Banner + Usage},
+        {{"/X", "a.mid"}, Banner + Usage},
+        {{"song"}, Banner + Parameter + Usage},
+        {{"song", "out", "third"}, Banner + Parameter},
+        {{"SONG.MML", "song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},
+        {{"song", "Song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},
+        {{"nosuch", "out"}, Banner + "MMLファイルをオープンできません:nosuch.mml\n"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        dir.write("song.mml", "P:c;");
+        const e2e::RunResult result = zarvoize(dir, c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_FALSE(dir.exists("out.mml"));
+        EXPECT_FALSE(dir.exists(TemporaryName));
+    }
+}
+
+TEST(Zarvoize, OverwritePromptWaitsForYesOrNo) {
+    struct Case {
+        std::string input;
+        int status;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"xq\nY", 0, "Y"}, {"y", 0, "Y"}, {"a n", 2, "N"},
+        {"N", 2, "N"},     {"", 2, "N"},  {"abc", 2, "N"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        dir.write("song.mml", "P:o4c;");
+        dir.write("out.mml", "old");
+        const e2e::RunResult result = zarvoize(dir, {"song", "out"}, c.input);
+        EXPECT_EQ(result.status, c.status) << "input " << c.input;
+        if (c.status == 0) {
+            EXPECT_EQ(result.out,
+                      Banner + Prompt + "Y\n" + converted("out.mml").substr(Banner.size()));
+            EXPECT_EQ(dir.read("out.mml"), "P:o3c;");
+        } else {
+            EXPECT_EQ(result.out, Banner + Prompt + "N\n");
+            EXPECT_EQ(dir.read("out.mml"), "old");
+        }
+    }
+}
+
+TEST(Zarvoize, ExistingDestinationIsMatchedIgnoringCase) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P:o4c;");
+    dir.write("OUT.MML", "old");
+    const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "y");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(dir.read("OUT.MML"), "P:o3c;");
+    EXPECT_FALSE(dir.exists("out.mml"));
+}
+
+TEST(Zarvoize, DestinationThatCannotBeCreated) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P:c;");
+    ASSERT_EQ(::mkdir(dir.file("out.mml").c_str(), 0755), 0);
+    const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "y");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, Banner + Prompt + "Y\nMMLファイルをオープンできません:out.mml\n");
+    EXPECT_FALSE(dir.exists(TemporaryName));
+}
+
+// The work file is never opened through a symbolic link; one planted where
+// the work file belongs shows which directory the program uses.
+TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
+    struct Case {
+        std::vector<std::string> env;
+        std::string workSubdirectory;  // "" for the current directory
+    };
+    const Case cases[] = {
+        {{"TMP=@/work"}, "work"},
+        {{"TMP=@/work/"}, "work"},
+        {{"TMP=", "TEMP=@/work"}, "work"},
+        {{"TMP=", "TEMP="}, ""},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        dir.write("song.mml", "P:c;");
+        dir.write("victim", "keep");
+        std::string work = dir.path();
+        if (!c.workSubdirectory.empty()) {
+            work += "/" + c.workSubdirectory;
+            ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+        }
+        ASSERT_EQ(::symlink(dir.file("victim").c_str(), (work + "/" + TemporaryName).c_str()), 0);
+        std::vector<std::string> env;
+        for (std::string entry : c.env) {
+            if (const auto at = entry.find('@'); at != std::string::npos) {
+                entry.replace(at, 1, dir.path());
+            }
+            env.push_back(entry);
+        }
+        const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "", env);
+        EXPECT_EQ(result.status, 1) << c.env.front();
+        EXPECT_EQ(result.out, Banner + TemporaryFailure);
+        EXPECT_EQ(dir.read("victim"), "keep");
+        // The destination was created before the work file failed.
+        EXPECT_TRUE(dir.exists("out.mml"));
+        EXPECT_EQ(dir.read("out.mml"), "");
+    }
+}
+
+TEST(Zarvoize, WorkFileInMissingDirectory) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P:c;");
+    const e2e::RunResult result =
+        zarvoize(dir, {"song", "out"}, "", {"TMP=" + dir.path() + "/missing"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, Banner + TemporaryFailure);
+}
+
+TEST(Zarvoize, WorkFileInTmpIsRemoved) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P:c;");
+    const std::string work = dir.path() + "/work";
+    ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+    const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "", {"TMP=" + work});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(::access((work + "/" + TemporaryName).c_str(), F_OK), -1);
+    EXPECT_FALSE(dir.exists(TemporaryName));
+}

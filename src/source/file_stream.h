@@ -13,9 +13,13 @@
 constexpr int PageSize = 256;
 constexpr int PageCount = 2;
 constexpr std::uint16_t NoPage = 0xFFFF;
+// Page numbers are 16-bit and the last one stands for "no page", so a stream
+// covers the offsets below this. A write beyond it is a failed page write;
+// reads there give 0 with `atEnd` set.
+constexpr std::int32_t MaxStreamLength = std::int32_t{NoPage} * PageSize;
 
 class FileStream {
-public:
+  public:
     FileStream();
     virtual ~FileStream();  // closes the handle; deletes `name` if deleteOnClose
     FileStream(const FileStream&) = delete;
@@ -29,14 +33,19 @@ public:
     virtual std::int32_t tell();
     virtual void skip(std::int16_t delta);
 
-    // 0 or 255; error 2 with the path on failure. Does not move `position`.
+    // 0 or 255; error 2 with the path on failure (the stream is then left as
+    // it was). Does not move `position`.
     int openRead(const std::string& path);
     // 0 or 255; creates or truncates; error 2 with the path on failure.
+    // Does not move `position`.
     int create(const std::string& path);
+    // A page that cannot be written back (or an offset outside the stream)
+    // is error 16 and ends the program with status 255.
     void writeAt(std::int32_t offset, int byte);
     // Writes both pages back, commits, sets the file size and `length` to
-    // `position`.
-    void finishWrite();
+    // `position`. Reports nothing; false when any of it failed, so that a
+    // caller can tell a complete file from a damaged one.
+    bool finishWrite();
     // Marks both buffers as holding no page (after the handle changed).
     void invalidatePages();
 
@@ -50,21 +59,30 @@ public:
     std::int32_t length = 0;
     bool atEnd = false;
 
-protected:
-    // Reads page into buffer b (nothing is written back).
-    void loadPage(int b, std::uint16_t page);
+  protected:
+    // Reads page into buffer b and records it there (nothing is written
+    // back). Gives the number of bytes read; the rest of the buffer is
+    // cleared to zeros.
+    long loadPage(int b, std::uint16_t page);
+
+  private:
+    // Makes the buffer holding page current, if either does.
+    bool selectHeldPage(std::uint16_t page);
+    // Writes buffer b to its recorded page.
+    bool writeBack(int b);
 };
 
 // The work file "Zartmp01.tmp" between the passes, with its position markers.
 class TempStream : public FileStream {
-public:
+  public:
     static constexpr const char* FileName = "Zartmp01.tmp";
     static constexpr int ColumnMarker = 0x00;
     static constexpr int LineMarker = 0x01;
 
-    // Creates the work file in the work directory (error 5 on failure).
+    // Creates the work file in the work directory (error 5 on failure) as a
+    // private, locked file that a signal ending the program also deletes.
     TempStream();
-    ~TempStream() override;
+    ~TempStream() override;  // deletes the work file
 
     int readNext() override;  // decodes the markers
     void skip(std::int16_t delta) override;

@@ -1,0 +1,212 @@
+// A file as a byte sequence cached in two pages.
+#include "source/file_stream.h"
+
+#include <algorithm>
+#include <new>
+
+#include "driver/diagnostics.h"
+#include "driver/pipeline.h"
+
+namespace {
+
+constexpr int ErrorFileNotOpened = 2;
+constexpr int ErrorOutOfMemory = 6;
+constexpr int ErrorPageNotWritten = 16;
+constexpr int ExitFatal = 255;
+
+std::uint16_t pageOf(std::int32_t offset) {
+    return static_cast<std::uint16_t>(offset >> 8);
+}
+int indexOf(std::int32_t offset) {
+    return offset & 0xFF;
+}
+bool insideStream(std::int32_t offset) {
+    return offset >= 0 && offset < MaxStreamLength;
+}
+
+[[noreturn]] void pageWriteFailed() {
+    reportError(ErrorPageNotWritten);
+    stopProgram(ExitFatal);
+}
+
+}  // namespace
+
+FileStream::FileStream() {
+    // Value-initialised, so that a page never read from the file holds
+    // zeros rather than whatever the memory held.
+    pageBuffer[0].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
+    if (!pageBuffer[0]) {
+        reportError(ErrorOutOfMemory);
+        return;
+    }
+    pageBuffer[1].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
+    if (!pageBuffer[1]) {
+        reportError(ErrorOutOfMemory);
+    }
+}
+
+FileStream::~FileStream() {
+    // Deleted before it is closed: a run waiting for this work file's lock
+    // then sees that the name is gone and opens a fresh file.
+    if (deleteOnClose && !name.empty()) {
+        platform::deleteFile(name);
+    }
+    platform::closeFile(handle);
+}
+
+long FileStream::loadPage(int b, std::uint16_t page) {
+    pageNumber[b] = page;
+    if (!pageBuffer[b] || !platform::seekFile(handle, std::int64_t{page} * PageSize)) {
+        return 0;
+    }
+    long got = platform::readFile(handle, pageBuffer[b]->data(), PageSize);
+    got = got < 0 ? 0 : got;
+    // What the buffer held before belongs to another page; left in place, it
+    // would reach the file when a write skips ahead beyond the file's end.
+    std::fill(pageBuffer[b]->begin() + got, pageBuffer[b]->end(), std::uint8_t{0});
+    return got;
+}
+
+bool FileStream::selectHeldPage(std::uint16_t page) {
+    if (pageNumber[currentBuffer] == page) {
+        return true;
+    }
+    if (pageNumber[1 - currentBuffer] == page) {
+        currentBuffer = 1 - currentBuffer;
+        return true;
+    }
+    return false;
+}
+
+bool FileStream::writeBack(int b) {
+    if (pageNumber[b] == NoPage || !pageBuffer[b]) {
+        return true;  // nothing of the file is held here
+    }
+    return platform::seekFile(handle, std::int64_t{pageNumber[b]} * PageSize) &&
+           platform::writeFile(handle, pageBuffer[b]->data(), PageSize) == PageSize;
+}
+
+int FileStream::readAt(std::int32_t offset) {
+    if (!insideStream(offset)) {
+        atEnd = true;
+        return 0;
+    }
+    const std::uint16_t page = pageOf(offset);
+    if (!selectHeldPage(page)) {
+        currentBuffer = 1 - currentBuffer;
+        if (loadPage(currentBuffer, page) == 0) {
+            atEnd = true;
+        }
+    }
+    const auto& buffer = pageBuffer[currentBuffer];
+    return buffer ? (*buffer)[indexOf(offset)] : 0;
+}
+
+int FileStream::readNext() {
+    if (position >= length) {
+        atEnd = true;
+        return 0;
+    }
+    const int byte = readAt(position);
+    ++position;
+    return byte;
+}
+
+int FileStream::peek() {
+    return readAt(position);
+}
+
+void FileStream::writeNext(int byte) {
+    writeAt(position, byte);
+    ++position;
+}
+
+void FileStream::seek(std::int32_t offset) {
+    position = offset;
+}
+
+std::int32_t FileStream::tell() {
+    return position;
+}
+
+void FileStream::skip(std::int16_t delta) {
+    position += delta;
+}
+
+int FileStream::openRead(const std::string& path) {
+    const platform::FileHandle opened = platform::openForReading(path);
+    if (opened == platform::InvalidHandle) {
+        reportError(ErrorFileNotOpened, path.c_str());
+        return 255;
+    }
+    platform::closeFile(handle);
+    handle = opened;
+    length = 0;
+    atEnd = false;
+    loadPage(0, 0);
+    loadPage(1, 1);
+    currentBuffer = 0;
+    const std::int64_t size = platform::fileSize(handle);
+    length = static_cast<std::int32_t>(size < 0                 ? 0
+                                       : size > MaxStreamLength ? MaxStreamLength
+                                                                : size);
+    name = path;
+    return 0;
+}
+
+int FileStream::create(const std::string& path) {
+    const platform::FileHandle created = platform::createFile(path);
+    if (created == platform::InvalidHandle) {
+        reportError(ErrorFileNotOpened, path.c_str());
+        return 255;
+    }
+    platform::closeFile(handle);
+    handle = created;
+    // The new file is empty: its first two pages are held, all zeros.
+    for (auto& buffer : pageBuffer) {
+        if (buffer) {
+            buffer->fill(0);
+        }
+    }
+    pageNumber = {0, 1};
+    currentBuffer = 0;
+    length = 0;
+    atEnd = false;
+    name = path;
+    return 0;
+}
+
+void FileStream::writeAt(std::int32_t offset, int byte) {
+    // A larger offset would wrap to page 0 and overwrite the file's start.
+    if (!insideStream(offset)) {
+        pageWriteFailed();
+    }
+    const std::uint16_t page = pageOf(offset);
+    if (!selectHeldPage(page)) {
+        currentBuffer = 1 - currentBuffer;
+        if (!writeBack(currentBuffer)) {
+            pageWriteFailed();
+        }
+        // Writing may move backwards: the page is read back before it is
+        // changed. Beyond the end of the file nothing is read and the page
+        // starts as zeros.
+        loadPage(currentBuffer, page);
+    }
+    auto& buffer = pageBuffer[currentBuffer];
+    if (buffer) {
+        (*buffer)[indexOf(offset)] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+bool FileStream::finishWrite() {
+    bool complete = writeBack(0);
+    complete = writeBack(1) && complete;
+    complete = platform::commitFile(handle) && complete;
+    complete = platform::setFileSize(handle, position < 0 ? 0 : position) && complete;
+    length = position;
+    return complete;
+}
+
+void FileStream::invalidatePages() {
+    pageNumber = {NoPage, NoPage};
+}

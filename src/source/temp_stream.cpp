@@ -1,0 +1,82 @@
+// The work file between the passes and the decoding of its position markers.
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "platform/system.h"
+#include "source/file_stream.h"
+
+namespace {
+
+constexpr int ErrorWorkFileNotCreated = 5;
+
+}  // namespace
+
+TempStream::TempStream() {
+    name = runSettings.workDirectory + FileName;
+    // The name is predictable and the directory may be shared, so the file is
+    // opened in the safe form; two runs sharing a work directory take turns.
+    handle = platform::openPrivateWorkFile(name);
+    if (handle == platform::InvalidHandle) {
+        // Not ours: it must not be deleted at the end either.
+        reportError(ErrorWorkFileNotCreated);
+        return;
+    }
+    platform::registerTemporaryFile(name);
+    deleteOnClose = true;
+    column = 0;
+    lineNumber = 1;
+    position = 0;
+}
+
+TempStream::~TempStream() {
+    if (deleteOnClose) {
+        platform::deleteFile(name);
+        platform::closeFile(handle);
+        handle = platform::InvalidHandle;
+        deleteOnClose = false;
+        platform::unregisterTemporaryFile(name);
+    }
+}
+
+int TempStream::readNext() {
+    for (;;) {
+        const int byte = FileStream::readNext();
+        if (byte >= 2) {
+            ++column;
+            return byte;
+        }
+        if (atEnd) {
+            return 0;
+        }
+        if (byte == ColumnMarker) {
+            const int low = FileStream::readNext();
+            const int high = FileStream::readNext();
+            column = static_cast<std::int16_t>(low + 256 * high);
+            continue;
+        }
+        const int lineLow = FileStream::readNext();
+        const int lineHigh = FileStream::readNext();
+        lineNumber = static_cast<std::uint16_t>(lineLow + 256 * lineHigh);
+        runSettings.currentLine = lineNumber;
+        const int offset0 = FileStream::readNext();
+        const int offset1 = FileStream::readNext();
+        const int offset2 = FileStream::readNext();
+        lineOffset = offset0 + 256 * offset1 + 65536 * offset2;
+        // The 0x0D and the line feed that follow count as characters; from
+        // -2 the next line's first character gets column 1, as after a
+        // ColumnMarker, so lineOffset + column - 1 is its source offset.
+        column = -2;
+    }
+}
+
+void TempStream::skip(std::int16_t delta) {
+    position += delta;
+    column = static_cast<std::int16_t>(column + delta);
+}
+
+void TempStream::rewind() {
+    position = 0;
+    column = 0;
+    lineNumber = 1;
+    lineOffset = 0;
+    atEnd = false;
+}

@@ -1,0 +1,149 @@
+// Tests of the work file: its creation and deletion, and the position
+// markers read back in pass 2.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "platform/scratch_dir.h"
+#include "platform/system.h"
+#include "source/file_stream.h"
+
+namespace {
+
+class TempStreamTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetRunSettings();
+        runSettings.workDirectory = dir.path() + "/";
+        lastErrorCode = 0;
+    }
+    // Writes the bytes as pass 1 does and rewinds for pass 2.
+    static void fill(TempStream& s, const std::vector<int>& bytes) {
+        for (int b : bytes) {
+            s.writeNext(b);
+        }
+        ASSERT_TRUE(s.finishWrite());
+        s.rewind();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(TempStreamTest, IsAPrivateFileInTheWorkDirectoryDeletedAtTheEnd) {
+    {
+        TempStream s;
+        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(s.name, dir.file("Zartmp01.tmp"));
+        struct stat info;
+        ASSERT_EQ(stat(s.name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        fill(s, {'a', 'b'});
+        EXPECT_EQ(dir.read("Zartmp01.tmp"), "ab");
+    }
+    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+}
+
+TEST_F(TempStreamTest, AWorkFileThatCannotBeCreatedIsError5AndNothingIsDeleted) {
+    dir.write("target", "keep");
+    ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("Zartmp01.tmp").c_str()), 0);
+    testing::internal::CaptureStdout();
+    {
+        TempStream s;
+        EXPECT_EQ(s.handle, platform::InvalidHandle);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Error 005] テンポラリファイルを作成できません\n");
+    EXPECT_EQ(lastErrorCode, 5);
+    EXPECT_TRUE(dir.exists("Zartmp01.tmp"));
+    EXPECT_EQ(dir.read("target"), "keep");
+}
+
+TEST_F(TempStreamTest, ASignalEndingTheProgramDeletesTheWorkFile) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        platform::installTerminationCleanup();
+        new TempStream;  // left alive on purpose: the signal must clean up
+        raise(SIGTERM);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+}
+
+TEST_F(TempStreamTest, LineMarkerSetsLineAndOffsetAndTheFollowingColumns) {
+    TempStream s;
+    fill(s, {0x01, 0x05, 0x00, 0x10, 0x00, 0x00, 0x0D, 0x0A, 0x41});
+    struct Step {
+        int byte;
+        int column;
+    };
+    const Step steps[] = {{0x0D, -1}, {0x0A, 0}, {0x41, 1}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(s.readNext(), step.byte);
+        EXPECT_EQ(s.column, step.column) << step.byte;
+        EXPECT_EQ(s.lineNumber, 5);
+        EXPECT_EQ(runSettings.currentLine, 5);
+        EXPECT_EQ(s.lineOffset, 16);
+    }
+    // The first character of the line lies at the line's own offset.
+    EXPECT_EQ(s.lineOffset + s.column - 1, 16);
+    EXPECT_EQ(s.readNext(), 0);
+    EXPECT_TRUE(s.atEnd);
+}
+
+TEST_F(TempStreamTest, ColumnMarkerAndRawPayloadBytes) {
+    TempStream s;
+    // Line 256 at offset 0x010203 (payload bytes 0 and 1 are no markers),
+    // then the column marker for column 3 before "P1".
+    fill(s, {0x01, 0x00, 0x01, 0x03, 0x02, 0x01, 0x0D, 0x0A, 0x00, 0x03, 0x00, 'P', '1'});
+    EXPECT_EQ(s.readNext(), 0x0D);
+    EXPECT_EQ(s.readNext(), 0x0A);
+    EXPECT_EQ(s.lineNumber, 256);
+    EXPECT_EQ(s.lineOffset, 0x010203);
+    EXPECT_EQ(s.readNext(), 'P');
+    EXPECT_EQ(s.column, 4);
+    EXPECT_EQ(s.lineOffset + s.column - 1, 0x010203 + 3);
+    EXPECT_EQ(s.readNext(), '1');
+    EXPECT_EQ(s.column, 5);
+    s.skip(-1);
+    EXPECT_EQ(s.column, 4);
+    EXPECT_EQ(s.readNext(), '1');
+    EXPECT_EQ(s.column, 5);
+}
+
+TEST_F(TempStreamTest, AMarkerCutOffByTheEndGivesTheEnd) {
+    TempStream s;
+    fill(s, {'x', 0x01, 0x05});
+    EXPECT_EQ(s.readNext(), 'x');
+    EXPECT_EQ(s.readNext(), 0);
+    EXPECT_TRUE(s.atEnd);
+    EXPECT_EQ(s.tell(), 3);
+}
+
+TEST_F(TempStreamTest, RewindStartsPass2Afresh) {
+    TempStream s;
+    fill(s, {0x01, 0x07, 0x00, 0x20, 0x00, 0x00, 0x0D, 0x0A, 'a'});
+    while (s.readNext() != 0) {
+    }
+    s.rewind();
+    EXPECT_EQ(s.tell(), 0);
+    EXPECT_EQ(s.column, 0);
+    EXPECT_EQ(s.lineNumber, 1);
+    EXPECT_EQ(s.lineOffset, 0);
+    EXPECT_FALSE(s.atEnd);
+    EXPECT_EQ(s.readNext(), 0x0D);
+    EXPECT_EQ(s.lineNumber, 7);
+}
+
+}  // namespace

@@ -12,3 +12,8 @@ int runZarvo(int argc, char** argv);
 // Destroys the reader, the work stream, the track store and the label table if
 // they still exist. Runs at every end of the program.
 void runExitHandler();
+
+// The label table of the run: created with both counts at 0 before pass 1,
+// released after pass 2 (or by the exit handler).
+void createLabelTable();
+void releaseLabelTable();

@@ -1,0 +1,34 @@
+// The end of every run: whatever shared object still exists is destroyed, so
+// both work files are deleted however the program ends.
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "driver/pipeline.h"
+#include "driver/run_settings.h"
+#include "preprocess/label_table.h"
+#include "source/file_stream.h"
+#include "source/source_reader.h"
+
+void createLabelTable() {
+    runSettings.labelTable = new LabelTable{};
+}
+
+void releaseLabelTable() {
+    delete std::exchange(runSettings.labelTable, nullptr);
+}
+
+void runExitHandler() {
+    // Each reference is cleared before its object goes, so a second run of the
+    // handler (at exit after an explicit call) finds nothing left.
+    delete std::exchange(runSettings.sourceReader, nullptr);
+    delete std::exchange(runSettings.workStream, nullptr);
+    // The track store (ZarTmp02.tmp) is destroyed here, after the work stream.
+    releaseLabelTable();
+}
+
+[[noreturn]] void stopProgram(int status) {
+    runExitHandler();
+    std::fflush(stdout);
+    std::exit(status);
+}

@@ -1,0 +1,56 @@
+// The exit handler: every shared object that still exists is destroyed and
+// the work file goes with it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "driver/pipeline.h"
+#include "driver_test_support.h"
+#include "platform/scratch_dir.h"
+#include "preprocess/label_table.h"
+#include "source/file_stream.h"
+#include "source/source_reader.h"
+
+namespace {
+
+class ExitHandlerTest : public DriverTest {};
+
+TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    runSettings.workDirectory = dir.path() + "/";
+    runSettings.sourceReader = new SourceReader();
+    runSettings.workStream = new TempStream();
+    createLabelTable();
+    ASSERT_EQ(lastErrorCode, 0);
+    ASSERT_NE(runSettings.labelTable, nullptr);
+    EXPECT_EQ(runSettings.labelTable->labelCount, 0);
+    EXPECT_EQ(runSettings.labelTable->jumpCount, 0);
+    EXPECT_TRUE(dir.exists(TempStream::FileName));
+
+    runExitHandler();
+    EXPECT_EQ(runSettings.sourceReader, nullptr);
+    EXPECT_EQ(runSettings.workStream, nullptr);
+    EXPECT_EQ(runSettings.labelTable, nullptr);
+    EXPECT_FALSE(dir.exists(TempStream::FileName));
+
+    runExitHandler();  // a second end finds nothing left to destroy
+}
+
+TEST_F(ExitHandlerTest, StopProgramEndsWithTheStatusAndNoWorkFile) {
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    EXPECT_EXIT(
+        {
+            runSettings.workDirectory = dir.path() + "/";
+            runSettings.workStream = new TempStream();
+            if (!dir.exists(TempStream::FileName)) {
+                std::_Exit(1);
+            }
+            stopProgram(255);
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_FALSE(dir.exists(TempStream::FileName));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Whole-program cases of the driver: start-up, set-up failures, exit statuses
+// and the work file's removal however the run ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+const std::string Banner = "\033[0mMML→SMF CONVERTER \033[33mZarvo\033[0m Version 1.01\n";
+const std::string WorkFile = "Zartmp01.tmp";
+
+const std::string Usage =
+    "使用法：ZARVO [options] MMLファイル名 [MIDIファイル名(.MID)]\n"
+    "options:\n"
+    "\t/Dn  : 分解能の指定\n"
+    "\t/Sn  : ステップずれ検出レベルの指定\n"
+    "\t/SN  : ステップずれ非表示\n"
+    "\t/Fn  : フォーマット n のファイルを作成\n"
+    "\t/TPn : ピッチベンド連続変化の周期\n"
+    "\t/TTn : テンポ連続変化の周期\n"
+    "\t/TCn : コントロール・チェンジ連続変化の出力レベル\n"
+    "\t/XE  : X コマンドをエクスプレッションにする\n"
+    "\t/XV  : X コマンドをボリュームにする\n"
+    "\t/P   : % コマンドをポルタメント・コントロールにする\n"
+    "\t/Yn  : Ｔｅｖ用のＭＭＬを変換する\n"
+    "\t/Wdir: 作業ディレクトリの指定\n"
+    "\t/MARK: Ｗｉｎｄｏｗｓ用のマークを付ける\n"
+    "\t/EP  : エラーメッセージを出すたびに停止する\n"
+    "\t/Rx  : 音源リセットメッセージを埋め込む\n";
+
+std::string openError(const std::string& path) {
+    return "[Error 002] ファイル\"" + path + "\"をオープンできません\n";
+}
+
+TEST(DriverProgram, NoArgumentsShowsTheUsage) {
+    e2e::TempDir dir;
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {}, dir.path());
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err, Banner);
+    EXPECT_EQ(r.out, Usage);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(DriverProgram, OnlyOptionsIsMissingTheFileName) {
+    e2e::TempDir dir;
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/D96", "/SN"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, Banner);
+    EXPECT_EQ(r.out, "[Error 004] ファイル名が指定されていません\n");
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(DriverProgram, MissingSourceStillNamesIt) {
+    e2e::TempDir dir;
+    const std::string source = dir.file("nosuch.MML");
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"nosuch"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, openError(source) + source + "を読み込んでいます...");
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(DriverProgram, InvalidOptionsWarnAndTheRunGoesOn) {
+    e2e::TempDir dir;
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/Q", "/S2", "nosuch.mml"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(
+        r.out.starts_with("[Warning 002] /Q:無効なオプションです\n"
+                          "[Warning 003] ステップずれ検出レベルが長すぎます\n" +
+                          openError(dir.file("nosuch.mml"))))
+        << r.out;
+}
+
+// The configuration in the current directory comes first; the command line
+// replaces the source name it gives.
+TEST(DriverProgram, ConfigurationThenCommandLine) {
+    e2e::TempDir dir;
+    dir.write("Zarvo.cfg", "/Q first.mml\r\n/XX\n");
+    dir.write("second.mml", "");
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"second.mml", "/Z"}, dir.path());
+    EXPECT_TRUE(
+        r.out.starts_with("[Warning 002] /Q:無効なオプションです\n"
+                          "[Warning 002] /XX:無効なオプションです\n"
+                          "[Warning 002] /Z:無効なオプションです\n" +
+                          dir.file("second.mml") + "を読み込んでいます..."))
+        << r.out;
+}
+
+TEST(DriverProgram, WorkDirectoryFromTheOption) {
+    e2e::TempDir dir;
+    e2e::TempDir work;
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/W" + work.path() + "/nosuch", "song"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.out.starts_with("[Error 005] テンポラリファイルを作成できません\n")) << r.out;
+
+    r = e2e::run(ZARVO_BINARY, {"/W" + work.path(), "song"}, dir.path(), "", {"TMP=", "TEMP="});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out,
+              openError(dir.file("song.MML")) + dir.file("song.MML") + "を読み込んでいます...");
+    EXPECT_TRUE(std::filesystem::is_empty(work.path()));
+}
+
+// A link planted at the work file's name in a shared directory must not lead
+// the program into writing somewhere else.
+TEST(DriverProgram, WorkFileLinkIsNotFollowed) {
+    e2e::TempDir dir;
+    dir.write("target", "keep");
+    dir.write("song.mml", "");
+    std::filesystem::create_symlink(dir.file("target"), dir.file(WorkFile));
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "[Error 005] テンポラリファイルを作成できません\n");
+    EXPECT_EQ(dir.read("target"), "keep");
+}
+
+// With /EP the program waits for a key after the report; a SIGTERM while it
+// waits must still remove the work file. stdin stays open so the wait lasts.
+TEST(DriverProgram, TerminationRemovesTheWorkFile) {
+    e2e::TempDir dir;
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(input[0], 0);
+        ::dup2(output[1], 1);
+        int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 2);
+        ::close(input[1]);
+        ::close(output[0]);
+        ::setenv("TMP", dir.path().c_str(), 1);
+        ::setenv("TEMP", dir.path().c_str(), 1);
+        if (::chdir(dir.path().c_str()) != 0) {
+            ::_exit(127);
+        }
+        ::execl(ZARVO_BINARY, ZARVO_BINARY, "/EP", "nosuch.mml", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+
+    // The report is on its way before the wait begins.
+    std::string out;
+    char buffer[256];
+    while (out.find("[Error 002]") == std::string::npos) {
+        ssize_t n = ::read(output[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(out.find(openError(dir.file("nosuch.mml"))), std::string::npos) << out;
+    EXPECT_TRUE(dir.exists(WorkFile));
+
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(input[1]);
+    ::close(output[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(DriverProgram, EndOfOptionsMakesFileNames) {
+    e2e::TempDir dir;
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--", "/D96"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, openError("/D96.MML") + "/D96.MMLを読み込んでいます...");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Test support for the source reader and pass 1: scratch files, a pass 1 run
+// on a source text, and the work file dumped as readable text.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_settings.h"
+#include "preprocess/label_table.h"
+#include "preprocess/preprocessor.h"
+#include "source/file_stream.h"
+#include "source/source_reader.h"
+
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zarvo-pass1-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(file(name), std::ios::binary);
+        out << bytes;
+        return file(name);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+  private:
+    std::string path_;
+};
+
+// The work file as text: a LineMarker as <L line@offset>, a ColumnMarker as
+// <C column>, a line feed as itself, other control bytes as <hh>.
+inline std::string dumpWorkFile(const std::string& bytes) {
+    std::string out;
+    auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = at(i);
+        if (b == 0 && i + 2 < bytes.size()) {
+            out += "<C" + std::to_string(at(i + 1) | at(i + 2) << 8) + ">";
+            i += 2;
+        } else if (b == 1 && i + 6 < bytes.size()) {
+            out += "<L" + std::to_string(at(i + 1) | at(i + 2) << 8) + "@" +
+                   std::to_string(at(i + 3) | at(i + 4) << 8 | at(i + 5) << 16) +
+                   (at(i + 6) == '\r' ? ">" : " no CR>");
+            i += 6;
+        } else if (b < 26 && b != '\n') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", b);
+            out += hex;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+// A clean run state with a reader, a work file and a label table in a fresh
+// folder, as the driver sets them up before pass 1.
+class Pass1Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetRunSettings();
+        lastErrorCode = 0;
+        runSettings.workDirectory = folder.path() + "/";
+        runSettings.sourceReader = new SourceReader();
+        runSettings.workStream = new TempStream();
+        runSettings.labelTable = new LabelTable();
+    }
+    void TearDown() override {
+        delete runSettings.sourceReader;
+        delete runSettings.workStream;
+        delete runSettings.labelTable;
+        runSettings.sourceReader = nullptr;
+        runSettings.workStream = nullptr;
+        runSettings.labelTable = nullptr;
+        resetRunSettings();
+        lastErrorCode = 0;
+    }
+
+    SourceReader& reader() { return *runSettings.sourceReader; }
+
+    // Writes the main file, runs pass 1 on it and gives the console output.
+    std::string runPass1(const std::string& source, const std::string& name = "song.mml") {
+        const std::string path = folder.write(name, source);
+        runSettings.sourceName = path;
+        reader().openRead(path);
+        ::testing::internal::CaptureStdout();
+        {
+            Preprocessor pass;
+            result = pass.run();
+        }
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    std::string workFile() const { return dumpWorkFile(folder.read(TempStream::FileName)); }
+
+    // The location heading and message of an error reported on a line.
+    std::string errorAt(long line, const std::string& excerpt, const std::string& message) const {
+        return "\n" + runSettings.sourceName + "(" + std::to_string(line) + ")\n" + excerpt +
+               message + "\n";
+    }
+
+    ScratchFolder folder;
+    int result = -1;
+};
+
+inline const std::string Pass1Heading = "\nマクロ展開中...\n";

@@ -1,6 +1,8 @@
 // The tempo command T and the one encoding of a tempo meta event.
 #include "control/tempo_command.h"
 
+#include <algorithm>
+
 #include "control/control_errors.h"
 #include "driver/diagnostics.h"
 #include "part/event_emission.h"
@@ -11,11 +13,16 @@
 namespace {
 
 constexpr std::int32_t MicrosecondsPerMinute = 60000000;
+// The largest quarter note a tempo event can hold: 24 bits of microseconds.
+constexpr std::int32_t MaxQuarterMicroseconds = 0xFFFFFF;
 
 }  // namespace
 
 std::array<std::uint8_t, TempoMessageLength> tempoMessage(int beatsPerMinute) {
-    const std::int32_t u = MicrosecondsPerMinute / beatsPerMinute;
+    // Below 4 beats a minute the quarter note does not fit into the event;
+    // the slowest tempo it can hold is the nearest.
+    const std::int32_t u =
+        std::min(MicrosecondsPerMinute / std::max(beatsPerMinute, 1), MaxQuarterMicroseconds);
     return {0xFF,
             0x51,
             0x03,

@@ -1,0 +1,145 @@
+// Test support: a part statement text interpreted by a fresh pass-2 state in
+// its own directory, with dumps of the events its parts stored.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "driver/run_settings.h"
+#include "output/midi_quantity.h"
+#include "output/track_store.h"
+#include "part/part_interpreter.h"
+#include "part/song_context.h"
+#include "source/file_stream.h"
+
+class NotesSong {
+  public:
+    // body: the text after "P1:" of one or more part statements, each ending
+    // with ';'. The work file is written as pass 1 leaves it for plain text.
+    explicit NotesSong(const std::string& body) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zarvo-notes-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            dir_ = pattern;
+        }
+        resetRunSettings();
+        runSettings.workDirectory = dir_ + "/";
+        work_ = std::make_unique<TempStream>();
+        for (char ch : body) {
+            work_->writeNext(static_cast<unsigned char>(ch));
+        }
+        work_->finishWrite();
+        work_->rewind();
+        runSettings.workStream = work_.get();
+        song_ = std::make_unique<SongContext>();
+    }
+
+    ~NotesSong() {
+        song_.reset();
+        delete runSettings.trackStore;
+        runSettings.trackStore = nullptr;
+        runSettings.workStream = nullptr;
+        work_.reset();
+        std::error_code ignored;
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+
+    NotesSong(const NotesSong&) = delete;
+    NotesSong& operator=(const NotesSong&) = delete;
+
+    SongContext& song() { return *song_; }
+    PartState& part(int number) { return song_->parts[static_cast<std::size_t>(number - 1)]; }
+
+    // Interprets every statement; gives what was reported on the console.
+    std::string run() {
+        testing::internal::CaptureStdout();
+        while (interpretPartStatement(*song_) == 0) {
+        }
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // Interprets the next statement only; gives what was reported.
+    std::string runStatement() {
+        testing::internal::CaptureStdout();
+        interpretPartStatement(*song_);
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // "tick HH HH HH" per event of part n's own stream, ticks absolute.
+    std::string partEvents(int number) { return dump(part(number), false, ""); }
+
+    // "i<track> <tag> tick HH HH HH" per event of every internal track.
+    std::string internalEvents() {
+        std::string out;
+        for (int t = 0; t < InternalTrackCount; ++t) {
+            out += dump(song_->internalTracks[static_cast<std::size_t>(t)], true,
+                        "i" + std::to_string(t) + " ");
+        }
+        return out;
+    }
+
+    // Ticks of the note-ons (velocity above 0) of part n, then " | " and the
+    // part's time: the rhythm of a melody in one line.
+    std::string rhythm(int number) {
+        std::istringstream lines(partEvents(number));
+        std::string out;
+        long tick = 0;
+        unsigned status = 0, key = 0, velocity = 0;
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (std::sscanf(line.c_str(), "%ld %x %x %x", &tick, &status, &key, &velocity) == 4 &&
+                (status & 0xF0) == 0x90 && velocity != 0) {
+                out += std::to_string(tick) + " ";
+            }
+        }
+        return out + "| " + std::to_string(part(number).time);
+    }
+
+  private:
+    // The test songs are small: every stream still lies in the one page its
+    // writer holds in the cache.
+    static std::string dump(const TrackWriter& w, bool tagged, const std::string& prefix) {
+        if (w.nextPosition == 0) {
+            return "";
+        }
+        const std::int32_t page = (w.nextPosition - 1) / StorePageSize * StorePageSize;
+        EXPECT_EQ(w.store->findOwnedPage(w.streamNumber, 0), page) << "stream of one page";
+        const std::size_t end = static_cast<std::size_t>(w.nextPosition - page);
+        std::string out;
+        long tick = 0;
+        std::size_t at = 0;
+        while (at < end) {
+            std::string line = prefix;
+            if (tagged) {
+                line += std::to_string(w.buffer[at++]) + " ";
+            }
+            std::size_t used = 0;
+            tick += decodeQuantity(w.buffer + at, end - at, used);
+            at += used;
+            const std::uint8_t status = w.buffer[at];
+            const std::size_t count = status < 0x10 ? 3 : messageLength(w.buffer + at, end - at);
+            line += std::to_string(tick);
+            for (std::size_t i = 0; i < count && at < end; ++i, ++at) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02X", w.buffer[at]);
+                line += hex;
+            }
+            out += line + "\n";
+        }
+        return out;
+    }
+
+    std::string dir_;
+    std::unique_ptr<TempStream> work_;
+    std::unique_ptr<SongContext> song_;
+};

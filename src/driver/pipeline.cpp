@@ -9,8 +9,11 @@
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
 #include "driver/run_settings.h"
+#include "output/smf_writer.h"
 #include "platform/path.h"
 #include "platform/system.h"
+#include "preprocess/preprocessor.h"
+#include "song/song_pass.h"
 #include "source/file_stream.h"
 #include "source/source_reader.h"
 
@@ -39,8 +42,7 @@ int setUp(int argc, char** argv) {
     if (!deriveFileNames()) {
         return exit_status::Fatal;
     }
-    // The reading message follows even a failed open, so the error stands
-    // right above the name it concerns.
+    // The name is shown even when the open failed.
     runSettings.sourceReader->openRead(runSettings.sourceName);
     std::printf(ReadingMessage, runSettings.sourceName.c_str());
     if (lastErrorCode != 0) {
@@ -52,12 +54,16 @@ int setUp(int argc, char** argv) {
 
 // Pass 1, pass 2 and the writer, each ending the run when it fails.
 int runStages() {
-    // Stages are added here in this order, each as one line:
-    //   status = runPass<Preprocessor>(exit_status::Pass1Failed);
-    //   status = runPass<SongPass>(exit_status::Pass2Failed, releaseLabelTable);
-    //   status = runWriter<SmfWriter>();
-    // each followed by `if (status != exit_status::Success) return status;`.
-    return exit_status::Success;
+    int status = runPass<Preprocessor>(exit_status::Pass1Failed);
+    if (status != exit_status::Success) {
+        return status;
+    }
+    // The labels are only needed while pass 2 follows its jumps.
+    status = runPass<SongPass>(exit_status::Pass2Failed, releaseLabelTable);
+    if (status != exit_status::Success) {
+        return status;
+    }
+    return runWriter<SmfWriter>();
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ namespace converter {
 
 inline constexpr std::string_view BannerText =
     "TevMML to ZarvoMML Converter << RIDOREVAV >> Version 0.00\n";
-// The two control bytes in front are part of the message as the original
-// console showed it.
+// The two control bytes in front belong to the message.
 inline constexpr std::string_view ParameterText =
     "\x1E\x1C"
     "パラメータが変だ\n";

@@ -177,4 +177,32 @@ TEST(DriverProgram, EndOfOptionsMakesFileNames) {
     EXPECT_EQ(r.out, openError("/D96.MML") + "/D96.MMLを読み込んでいます...");
 }
 
+TEST(DriverProgram, SuccessfulRunWithTiming) {
+    e2e::TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    dir.write("sub/song.mml", "P1: c4;");
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/TM", "sub/song", "out.mid"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with(dir.file("sub/song.MML") + "を読み込んでいます...")) << r.out;
+    // The output given on the command line goes to the current directory.
+    EXPECT_NE(r.out.find(dir.file("out.mid") + "を書き込んでいます..."), std::string::npos);
+    EXPECT_NE(r.out.rfind("\n>>変換に\033[32m"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\033[0m秒かかりました<<\n")) << r.out;
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("out.mid")));
+    EXPECT_FALSE(dir.exists("sub/song.MID"));
+    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+}
+
+// An output file that cannot be created is a failed run, and no timing is
+// shown for it.
+TEST(DriverProgram, WriterErrorEndsWithStatus255) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P1: c4;");
+    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/TM", "song", "nodir/out.mid"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.out.ends_with(openError(dir.file("nodir/out.mid")))) << r.out;
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
 }  // namespace

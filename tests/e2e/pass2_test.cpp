@@ -1,0 +1,118 @@
+// Whole program: sources through pass 1, pass 2 and the writer into a MIDI
+// file, with the exit status and no work file left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+struct Compiled {
+    e2e::RunResult result;
+    e2e::MidiFile midi;
+    bool hasMidi = false;
+};
+
+class Pass2Test : public ::testing::Test {
+  protected:
+    Compiled compile(const std::string& source, std::vector<std::string> options = {}) {
+        dir.write("song.mml", source);
+        options.push_back("song.mml");
+        Compiled c;
+        c.result = e2e::run(ZARVO_BINARY, options, dir.path());
+        EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+        c.hasMidi = dir.exists("song.MID");
+        if (c.hasMidi) {
+            c.midi = e2e::decodeMidi(dir.read("song.MID"));
+            EXPECT_TRUE(c.midi.ok) << c.midi.error;
+            EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+        }
+        return c;
+    }
+
+    std::string track(const Compiled& c, std::size_t index) {
+        return index < c.midi.tracks.size() ? e2e::dumpTrack(c.midi.tracks[index]) : "<none>";
+    }
+
+    e2e::TempDir dir;
+};
+
+TEST_F(Pass2Test, OneNoteGivesTheConductorAndOnePartTrack) {
+    const Compiled c = compile("P1: c4;");
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    const std::string bytes = dir.read("song.MID");
+    const std::string expected =
+        std::string("MThd\0\0\0\6\0\1\0\2\0\x30", 14) +
+        std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12) +
+        std::string("MTrk\0\0\0\x0C\0\x90\x3C\x64\x2A\x90\x3C\0\6\xFF\x2F\0", 20);
+    EXPECT_EQ(bytes, expected);
+    const std::string out = c.result.out;
+    const std::string name = dir.path() + "/song.MID";
+    const std::string tail = "\n解読中...\nP\n" + name +
+                             "を書き込んでいます...\nWriting... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ1 / 2ﾄﾗｯｸ)\n"
+                             "Writing... ﾄﾗｯｸ 1(4 bytes)\nWriting... ﾄﾗｯｸ 2(12 bytes)\n"
+                             "MIDIデータ完成！\n";
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
+TEST_F(Pass2Test, Format0PutsEverythingInOneTrack) {
+    const Compiled c = compile("P1: c4; P2: e4;", {"/F0"});
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    EXPECT_EQ(c.midi.format, 0);
+    EXPECT_EQ(c.midi.trackCount, 1);
+    EXPECT_EQ(track(c, 0), "0 90 3C 64\n42 90 3C 00\n48 90 40 64\n90 90 40 00\n96 FF 2F\n");
+}
+
+TEST_F(Pass2Test, ResetMessagesSongGivesItsExactBytes) {
+    const Compiled c = compile("P1: ;", {"/RM", "/RS", "/RX"});
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    const std::string expected =
+        std::string("MThd\0\0\0\6\0\1\0\1\0\x30", 14) + std::string("MTrk\0\0\0\x24", 8) +
+        std::string("\0\xF0\x05\x7E\x7F\x09\x01\xF7", 8) +
+        std::string("\x0C\xF0\x0A\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 13) +
+        std::string("\x0C\xF0\x08\x43\x10\x4C\x00\x00\x7E\x00\xF7", 11) +
+        std::string("\0\xFF\x2F\0", 4);
+    EXPECT_EQ(dir.read("song.MID"), expected);
+}
+
+TEST_F(Pass2Test, ResolutionGoesIntoTheHeader) {
+    const Compiled c = compile("P1: c4;", {"/D480"});
+    EXPECT_EQ(c.midi.division, 480);
+    EXPECT_EQ(track(c, 1), "0 90 3C 64\n420 90 3C 00\n480 FF 2F\n");
+}
+
+// Late note-offs of two parts share an internal track; each part's track ends
+// after its own last event.
+TEST_F(Pass2Test, LateNoteOffsEndEachPartsTrack) {
+    const Compiled c = compile("P: Q+60 c4 , Q+60 d4;");
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    EXPECT_EQ(track(c, 1), "0 90 3C 64\n60 90 3C 00\n60 FF 2F\n");
+    EXPECT_EQ(track(c, 2), "0 91 3E 64\n60 91 3E 00\n60 FF 2F\n");
+}
+
+TEST_F(Pass2Test, ErrorInPass2EndsWithStatus2AndNoFile) {
+    const Compiled c = compile("P: \\T0 c;");
+    EXPECT_EQ(c.result.status, 2);
+    EXPECT_NE(c.result.out.find("[Error 017] 32トラックまでです\n"), std::string::npos);
+    EXPECT_FALSE(c.hasMidi);
+}
+
+TEST_F(Pass2Test, IgnoredErrorsStillWriteTheFile) {
+    const Compiled c = compile("P: \\T0 c;", {"/IE"});
+    EXPECT_EQ(c.result.status, 0);
+    EXPECT_EQ(track(c, 1), "0 90 3C 64\n42 90 3C 00\n48 FF 2F\n");
+}
+
+TEST_F(Pass2Test, StepWarningKeepsStatus0) {
+    const Compiled c = compile("P: c4 d4 , e4 f4 g4;");
+    EXPECT_EQ(c.result.status, 0);
+    EXPECT_NE(c.result.out.find("[Warning 001] ステップがずれています:\n1:96 / 2:144\n"),
+              std::string::npos);
+    EXPECT_EQ(c.midi.trackCount, 3);
+}
+
+}  // namespace

@@ -11,9 +11,9 @@ namespace platform {
 using FileHandle = int;
 constexpr FileHandle InvalidHandle = -1;
 
-// Opens an existing file (not a directory) for reading. MS-DOS names are case-insensitive, so
-// when the exact name does not exist the last path component is matched
-// ignoring ASCII case within its directory.
+// Opens an existing file (not a directory) for reading. MS-DOS names are
+// case-insensitive, so when the exact name does not exist the last path
+// component is matched ignoring ASCII case within its directory.
 FileHandle openForReading(std::string_view path);
 
 // Opens for reading and writing, created (mode 0644) when missing, not

@@ -1,0 +1,93 @@
+// Whole program: the control commands from source to MIDI file, read back
+// by the decoder and by midicsv.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+  protected:
+    // Compiles source; gives the dump of every track, "--" between tracks.
+    std::string compile(const std::string& source, std::vector<std::string> options = {}) {
+        dir.write("song.mml", source);
+        options.push_back("song.mml");
+        result = e2e::run(ZARVO_BINARY, options, dir.path());
+        EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+        if (result.status == 0) {
+            EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+        }
+        if (!dir.exists("song.MID")) {
+            return "<no file>";
+        }
+        const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
+        EXPECT_TRUE(midi.ok) << midi.error;
+        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+        std::string dump;
+        for (const auto& track : midi.tracks) {
+            dump += (dump.empty() ? "" : "--\n") + e2e::dumpTrack(track);
+        }
+        return dump;
+    }
+
+    e2e::TempDir dir;
+    e2e::RunResult result;
+};
+
+TEST_F(ControlsTest, TempoProgramAndVelocityEnvelope) {
+    EXPECT_EQ(compile("P1: T120 @1 V(20,100,1) c4c4c4c4c4;"),
+              "0 FF 51 07 A1 20\n0 FF 2F\n--\n"
+              "0 C0 00\n0 90 3C 14\n42 90 3C 00\n48 90 3C 28\n90 90 3C 00\n96 90 3C 3C\n"
+              "138 90 3C 00\n144 90 3C 50\n186 90 3C 00\n192 90 3C 64\n234 90 3C 00\n240 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(ControlsTest, ProgramChangePrecedesTheNoteOnItsTick) {
+    EXPECT_EQ(compile("P1: r4 @5 c4, @P100 X90 @V(x50) d4;", {"/SN"}),
+              "0 FF 2F\n--\n47 C0 04\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n--\n"
+              "0 B1 0A 64\n0 B1 0B 5A\n0 91 3E 50\n42 91 3E 00\n48 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(ControlsTest, CancelledNoteOffsAndNullPairsLeaveNoTrace) {
+    // & moves the chord's note-offs; the slur's RPN write keeps its null
+    // pair, the cancelled note-off of c is gone.
+    EXPECT_EQ(compile("P1: \\(ceg)4 & r4 c4%e4 g4;"),
+              "0 FF 2F\n--\n"
+              "0 90 3C 64\n0 90 40 64\n0 90 43 64\n48 90 3C 00\n48 90 40 00\n48 90 43 00\n"
+              "96 90 3C 64\n142 B0 65 00\n143 B0 64 00\n144 B0 06 0C\n144 E0 2A 55\n"
+              "145 B0 65 7F\n146 B0 64 7F\n186 90 3C 00\n192 E0 00 40\n192 90 43 64\n"
+              "234 90 43 00\n240 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(ControlsTest, PortamentoSlur) {
+    EXPECT_EQ(compile("P1: c4$e4;"),
+              "0 FF 2F\n--\n0 90 3C 64\n48 B0 05 30\n48 B0 54 3C\n48 90 40 64\n48 90 3C 00\n"
+              "90 90 40 00\n96 FF 2F\n");
+}
+
+TEST_F(ControlsTest, SynchronisedPartsStartTogether) {
+    EXPECT_EQ(compile("P1: c1; P1: ,@T1 c4;", {"/SN"}),
+              "0 FF 2F\n--\n0 90 3C 64\n168 90 3C 00\n192 FF 2F\n--\n"
+              "192 91 3C 64\n234 91 3C 00\n240 FF 2F\n");
+}
+
+TEST_F(ControlsTest, CompatibilityVoicesAndVolume) {
+    EXPECT_EQ(compile("P1: @58 c4 @0 c4 X100;", {"/Y1"}),
+              "0 FF 2F\n--\n0 99 28 48\n42 99 28 00\n47 C0 06\n48 90 30 48\n90 90 30 00\n"
+              "96 B0 0B 48\n96 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(ControlsTest, OutOfRangeTempoStopsTheRunAfterPassTwo) {
+    EXPECT_EQ(compile("P1: T0 c4;"), "<no file>");
+    EXPECT_EQ(result.status, 2);
+    const std::string report = "P1: T\033[45m0\033[0m c4;\n[Error 020] 数値が範囲外です\n";
+    EXPECT_NE(result.out.find(report), std::string::npos) << result.out;
+}
+
+}  // namespace

@@ -150,19 +150,21 @@ void PartLineExpander::skipComment() {
     }
 }
 
-bool PartLineExpander::openFrame(int number) {
-    const bool allInUse = reader.frameIndex + 1 >= MaxMacroFrames;
-    if (reader.pushMacro(number)) {
+bool PartLineExpander::openFrame(int number, int nesting) {
+    const bool tooDeep = nesting > MaxMacroFrames || reader.frameIndex + 1 >= MaxMacroFrames;
+    if (reader.pushMacro(number, nesting)) {
         return true;
     }
-    if (allInUse && runSettings.macroTable != nullptr &&
-        runSettings.macroTable->isDefined(number)) {
+    if (tooDeep && runSettings.macroTable != nullptr && runSettings.macroTable->isDefined(number)) {
         reader.popAllMacros();
     }
     return false;
 }
 
 void PartLineExpander::expandNumberedReference() {
+    // Taken before the number is read: reading it may end the text that holds
+    // the reference.
+    const int nesting = reader.currentNesting() + 1;
     const int number = readNumber(reader);
     if (number == NoNumber) {
         reportError(ErrorNoMacroNumber);
@@ -172,10 +174,11 @@ void PartLineExpander::expandNumberedReference() {
         reportError(ErrorMacroNumberRange);
         return;
     }
-    openFrame(number);
+    openFrame(number, nesting);
 }
 
 void PartLineExpander::callNamedMacro() {
+    const int nesting = reader.currentNesting() + 1;
     std::array<char, MacroNameSize> name{};
     readWord(reader, name.data(), name.size());
     const int number = runSettings.macroTable != nullptr
@@ -191,13 +194,14 @@ void PartLineExpander::callNamedMacro() {
     }
     const bool callerMarking = reader.positionMarking;
     const int callerLevel = reader.frameIndex;
-    if (!openFrame(number)) {
+    if (!openFrame(number, nesting)) {
         // The arguments of a call that is not expanded must not end up in the
-        // part as notes.
+        // part as notes. (When every expansion was ended, they went with the
+        // text that held them.)
         if (reader.frameIndex == callerLevel) {
             collectArguments(nullptr);
+            reader.writeColumnMarker();
         }
-        reader.writeColumnMarker();
         return;
     }
     const int newLevel = reader.frameIndex;

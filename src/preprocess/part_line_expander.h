@@ -17,10 +17,11 @@ class PartLineExpander {
     void skipComment();
     void expandNumberedReference();
     void callNamedMacro();
-    // Opens the frame; a reference refused because every frame is in use
-    // ends all active expansions, so that a macro that refers to itself
-    // through several references cannot multiply the refusals.
-    bool openFrame(int number);
+    // Opens the frame for a reference read at the given nesting. A reference
+    // refused for its depth ends all active expansions, so that a macro that
+    // refers to itself through several references cannot multiply the
+    // refusals.
+    bool openFrame(int number, int nesting);
     // Reads the argument list after '(' up to its ')'. Stores into frame when
     // given; false when the call is abandoned (^Z or the end of the input).
     bool collectArguments(MacroFrame* frame);

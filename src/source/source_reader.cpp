@@ -258,7 +258,7 @@ void SourceReader::setPositionMarking(bool on) {
     }
 }
 
-bool SourceReader::pushMacro(int number) {
+bool SourceReader::pushMacro(int number, int nesting) {
     MacroTable* table = runSettings.macroTable;
     if (table == nullptr) {
         reportError(ErrorMacroUndefined);
@@ -268,7 +268,10 @@ bool SourceReader::pushMacro(int number) {
     if (!table->isDefined(number)) {
         return false;
     }
-    if (frameIndex + 1 >= MaxMacroFrames) {
+    if (nesting <= 0) {
+        nesting = currentNesting() + 1;
+    }
+    if (nesting > MaxMacroFrames || frameIndex + 1 >= MaxMacroFrames) {
         reportError(ErrorNestingTooDeep);
         return false;
     }
@@ -283,6 +286,7 @@ bool SourceReader::pushMacro(int number) {
     frame.argumentStart.fill(0);
     frame.inArgument = false;
     frame.argumentPosition = 0;
+    frame.nesting = static_cast<std::int16_t>(nesting);
     return true;
 }
 

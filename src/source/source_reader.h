@@ -27,6 +27,10 @@ struct MacroFrame {
     std::array<std::uint16_t, MaxMacroArguments> argumentStart{};
     bool inArgument = false;
     std::uint16_t argumentPosition = 0;
+    // How many expansions lead to this one, itself included. A reference at
+    // the very end of a text ends its frame before the new one opens, so the
+    // frames in use alone would not show a macro that calls itself there.
+    std::int16_t nesting = 0;
 };
 
 // The reader's state for one include level, saved while the included file is
@@ -66,10 +70,13 @@ class SourceReader : public FileStream {
     // files. Macro frames switch it off while they are active.
     void setPositionMarking(bool on);
 
-    // Opens a frame on the macro's text, with empty arguments. False (error 11
-    // for an undefined macro, error 37 when all frames are in use) changes
+    // Opens a frame on the macro's text, with empty arguments, nesting
+    // expansions deep (0: one deeper than the innermost frame). False (error 11
+    // for an undefined macro, error 37 beyond 16 nested expansions) changes
     // nothing.
-    bool pushMacro(int number);
+    bool pushMacro(int number, int nesting = 0);
+    // The nesting of the innermost frame, 0 while the file is read.
+    int currentNesting() const { return frameIndex >= 0 ? frames[frameIndex].nesting : 0; }
     void popMacro();
     // Ends every active expansion at once, as if each text had ended.
     void popAllMacros();

@@ -6,6 +6,7 @@
 
 #include "driver/pipeline.h"
 #include "driver/run_settings.h"
+#include "output/track_store.h"
 #include "preprocess/label_table.h"
 #include "source/file_stream.h"
 #include "source/source_reader.h"
@@ -24,6 +25,7 @@ void runExitHandler() {
     delete std::exchange(runSettings.sourceReader, nullptr);
     delete std::exchange(runSettings.workStream, nullptr);
     // The track store (ZarTmp02.tmp) is destroyed here, after the work stream.
+    delete std::exchange(runSettings.trackStore, nullptr);
     releaseLabelTable();
 }
 

@@ -60,11 +60,13 @@ TEST_F(Pass2Test, OneNoteGivesTheConductorAndOnePartTrack) {
 }
 
 TEST_F(Pass2Test, Format0PutsEverythingInOneTrack) {
-    const Compiled c = compile("P1: c4; P2: e4;", {"/F0"});
+    // The header is free text: the next statement starts at part 1 again.
+    const Compiled c = compile("P1: c4 , e4; P2: d4;", {"/F0"});
     EXPECT_EQ(c.result.status, 0) << c.result.out;
     EXPECT_EQ(c.midi.format, 0);
     EXPECT_EQ(c.midi.trackCount, 1);
-    EXPECT_EQ(track(c, 0), "0 90 3C 64\n42 90 3C 00\n48 90 40 64\n90 90 40 00\n96 FF 2F\n");
+    EXPECT_EQ(track(c, 0),
+              "0 90 3C 64\n0 91 40 64\n42 90 3C 00\n42 91 40 00\n48 90 3E 64\n90 90 3E 00\n96 FF 2F\n");
 }
 
 TEST_F(Pass2Test, ResetMessagesSongGivesItsExactBytes) {

@@ -2,6 +2,8 @@
 // by the decoder and by midicsv.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,22 @@ TEST_F(ControlsTest, OutOfRangeTempoStopsTheRunAfterPassTwo) {
     EXPECT_EQ(result.status, 2);
     const std::string report = "P1: T\033[45m0\033[0m c4;\n[Error 020] 数値が範囲外です\n";
     EXPECT_NE(result.out.find(report), std::string::npos) << result.out;
+}
+
+TEST_F(ControlsTest, ExampleSongSetsTempoProgramsVelocityAndVolume) {
+    std::ifstream in(std::string(ZARVO_SOURCE_DIR) + "/examples/first_song.mml", std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string dump = compile(source);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(dump.substr(0, 68),
+              "0 FF 51 08 7A 23\n576 FF 51 09 27 C0\n672 FF 51 09 F3 8D\n672 FF 2F\n--\n");
+    // Each part starts with its program, volume and pan; the flute's first
+    // note has its own accent over the part's velocity of 96.
+    EXPECT_NE(dump.find("--\n0 C0 49\n0 B0 0B 6E\n0 B0 0A 40\n0 90 4C 6C\n"), std::string::npos);
+    EXPECT_NE(dump.find("--\n0 C1 00\n0 B1 0B 5A\n0 B1 0A 28\n0 91 40 48\n"), std::string::npos);
+    EXPECT_NE(dump.find("--\n0 C2 20\n0 B2 0B 64\n0 B2 0A 58\n0 92 30 58\n"), std::string::npos);
+    // The crescendo of bar 3 starts at 80 (with the accent, 92).
+    EXPECT_NE(dump.find("384 90 4C 5C\n"), std::string::npos);
 }
 
 }  // namespace

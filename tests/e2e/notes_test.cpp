@@ -1,0 +1,112 @@
+// Whole program: melodies from source to MIDI file, read back by the decoder
+// and by midicsv.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+class NotesTest : public ::testing::Test {
+  protected:
+    // Compiles source; gives the dump of every track, "--" between tracks.
+    std::string compile(const std::string& source, std::vector<std::string> options = {}) {
+        dir.write("song.mml", source);
+        options.push_back("song.mml");
+        return run(options, "song.MID");
+    }
+
+    std::string run(const std::vector<std::string>& arguments, const std::string& output) {
+        result = e2e::run(ZARVO_BINARY, arguments, dir.path());
+        if (!dir.exists(output)) {
+            return "<no file>";
+        }
+        EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+        midi = e2e::decodeMidi(dir.read(output));
+        EXPECT_TRUE(midi.ok) << midi.error;
+        EXPECT_TRUE(e2e::midicsvReads(dir.file(output)));
+        std::string dump;
+        for (const auto& track : midi.tracks) {
+            dump += (dump.empty() ? "" : "--\n") + e2e::dumpTrack(track);
+        }
+        return dump;
+    }
+
+    bool reportedNothing() const {
+        return result.out.find("[Error") == std::string::npos &&
+               result.out.find("[Warning") == std::string::npos;
+    }
+
+    e2e::TempDir dir;
+    e2e::RunResult result;
+    e2e::MidiFile midi;
+};
+
+TEST_F(NotesTest, OneNoteInFormatOne) {
+    EXPECT_EQ(compile("P1: c4;"), "0 FF 2F\n--\n0 90 3C 64\n42 90 3C 00\n48 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(reportedNothing()) << result.out;
+    EXPECT_EQ(midi.format, 1);
+    EXPECT_EQ(midi.trackCount, 2);
+    EXPECT_EQ(midi.division, 48);
+    // The part track's exact bytes: delta, message; the end-of-track event.
+    const std::string bytes = dir.read("song.MID");
+    EXPECT_NE(bytes.find(std::string(
+                  "MTrk\0\0\0\x0c\x00\x90\x3c\x64\x2a\x90\x3c\x00\x06\xff\x2f\x00", 20)),
+              std::string::npos);
+}
+
+TEST_F(NotesTest, OneNoteInFormatZero) {
+    EXPECT_EQ(compile("P1: c4;", {"/F0"}), "0 90 3C 64\n42 90 3C 00\n48 FF 2F\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(midi.format, 0);
+    EXPECT_EQ(midi.trackCount, 1);
+}
+
+TEST_F(NotesTest, MelodyWithAccidentalsOctavesDotsGatesAndVelocities) {
+    EXPECT_EQ(compile("P: O5 L8 c# d-. e4 Q8 > c(>10)16 < b(V64)4-16 Q/32 a0/ r8 r16,\n"
+                      "   ~b- O3 b2 b/4 Q(4) Q2 b+4;"),
+              "0 FF 2F\n--\n"
+              "0 90 49 64\n21 90 49 00\n24 90 49 64\n55 90 49 00\n"
+              "60 90 4C 64\n102 90 4C 00\n108 90 54 6E\n120 90 54 00\n"
+              "120 90 53 40\n156 90 53 00\n156 90 51 64\n162 90 51 00\n192 FF 2F\n--\n"
+              "0 91 3A 64\n84 91 3A 00\n96 91 3B 64\n138 91 3B 00\n"
+              "144 91 3C 64\n168 91 3C 00\n192 FF 2F\n");
+    EXPECT_TRUE(reportedNothing()) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(NotesTest, NegativeLengthIsReportedWithItsPlace) {
+    EXPECT_EQ(compile("P1: c8-4 d;"), "<no file>");
+    EXPECT_EQ(result.status, 2);
+    const std::string report =
+        dir.file("song.mml") + "(1)\nP1: c8-\033[45m4 \033[0md;\n[Error 020] 数値が範囲外です\n";
+    EXPECT_NE(result.out.find(report), std::string::npos) << result.out;
+}
+
+TEST_F(NotesTest, ExampleSongCompiles) {
+    std::ifstream in(std::string(ZARVO_SOURCE_DIR) + "/examples/first_song.mml", std::ios::binary);
+    dir.write("first_song.mml",
+              std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    run({"first_song.mml"}, "first_song.MID");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(reportedNothing()) << result.out;
+    ASSERT_EQ(midi.trackCount, 4);
+    const std::vector<int> notes = {26, 15, 8};
+    for (std::size_t part = 0; part < notes.size(); ++part) {
+        const auto& track = midi.tracks[part + 1];
+        int noteOns = 0;
+        for (const auto& event : track) {
+            noteOns += (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(noteOns, notes[part]) << part;
+        EXPECT_EQ(track.back().tick, 768) << part;  // four bars of 4/4
+    }
+}
+
+}  // namespace

@@ -84,6 +84,8 @@ TEST_F(NotesTest, MelodyWithAccidentalsOctavesDotsGatesAndVelocities) {
 TEST_F(NotesTest, NegativeLengthIsReportedWithItsPlace) {
     EXPECT_EQ(compile("P1: c8-4 d;"), "<no file>");
     EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
     const std::string report =
         dir.file("song.mml") + "(1)\nP1: c8-\033[45m4 \033[0md;\n[Error 020] 数値が範囲外です\n";
     EXPECT_NE(result.out.find(report), std::string::npos) << result.out;

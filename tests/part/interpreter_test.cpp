@@ -27,8 +27,8 @@ const std::string Warning9 = "[Warning 009] 繰り返しが途中で終わりま
 class InterpreterTest : public SongTest {
   protected:
     void TearDown() override {
-        SongTest::TearDown();
         delete std::exchange(runSettings.workStream, nullptr);
+        SongTest::TearDown();
     }
 
     // Puts body into the work file, builds the song on it and interprets one

@@ -19,9 +19,7 @@ class ControlsTest : public ::testing::Test {
         options.push_back("song.mml");
         result = e2e::run(ZARVO_BINARY, options, dir.path());
         EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
-        if (result.status == 0) {
-            EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
-        }
+        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
         if (!dir.exists("song.MID")) {
             return "<no file>";
         }

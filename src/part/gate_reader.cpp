@@ -6,6 +6,7 @@
 
 #include "driver/diagnostics.h"
 #include "part/length_reader.h"
+#include "part/note_errors.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -19,7 +20,7 @@ constexpr std::int16_t MaxGateScale = 128;
 // else entirely.
 void setAbsoluteGate(std::int32_t ticks, std::int16_t& target) {
     if (ticks < 0 || ticks > std::numeric_limits<std::int16_t>::max() - AbsoluteGate) {
-        reportError(20);
+        reportError(note_errors::OutOfRange);
         return;
     }
     target = static_cast<std::int16_t>(AbsoluteGate + ticks);
@@ -30,13 +31,13 @@ void readGateScale(PartState& part, FileStream& in) {
     const int close = nextNonBlank(in);
     if (close != ')') {
         in.skip(-1);
-        reportError(22);
+        reportError(note_errors::UndefinedChar);
     } else if (n == NoNumber) {
-        reportError(7);
+        reportError(note_errors::MissingNumber);
     } else if (n >= 1 && n <= MaxGateScale) {
         part.gateScale = n;
     } else {
-        reportError(20);
+        reportError(note_errors::OutOfRange);
     }
 }
 
@@ -53,7 +54,7 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
         if (v <= MaxGateFraction) {
             target = static_cast<std::int16_t>(v);
         } else {
-            reportError(20);
+            reportError(note_errors::OutOfRange);
         }
         return;
     }
@@ -64,7 +65,7 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
         case '+': {
             const std::int16_t ticks = readNumber(in);
             if (ticks == NoNumber) {
-                reportError(7);
+                reportError(note_errors::MissingNumber);
             } else {
                 setAbsoluteGate(ticks, target);
             }
@@ -78,13 +79,13 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
             } else if (length >= std::numeric_limits<std::int16_t>::min()) {
                 target = static_cast<std::int16_t>(length);
             } else {
-                reportError(20);
+                reportError(note_errors::OutOfRange);
             }
             break;
         }
         default:
             in.skip(-1);
-            reportError(7);
+            reportError(note_errors::MissingNumber);
             break;
     }
 }

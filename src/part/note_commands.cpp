@@ -8,6 +8,7 @@
 #include "driver/run_settings.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
+#include "part/note_errors.h"
 #include "part/note_player.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int MissingNumber = 7;
-constexpr int MissingNote = 13;
-constexpr int OutOfRange = 20;
 constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
 
@@ -55,7 +53,7 @@ void defaultLength(SongContext& song, PartState& part, TempStream& in, int) {
 
 void setOctave(PartState& part, int octave) {
     if (octave < LowestOctave || octave > HighestOctave) {
-        reportError(OutOfRange);
+        reportError(note_errors::OutOfRange);
         return;
     }
     part.octave = static_cast<std::int8_t>(octave);
@@ -64,7 +62,7 @@ void setOctave(PartState& part, int octave) {
 void octave(SongContext&, PartState& part, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
     if (n == NoNumber) {
-        reportError(MissingNumber);
+        reportError(note_errors::MissingNumber);
         return;
     }
     setOctave(part, n);
@@ -90,7 +88,7 @@ void keySignature(SongContext& song, PartState&, TempStream& in, int) {
         if (letter == ';') {
             in.skip(-1);
         }
-        reportError(MissingNote);
+        reportError(note_errors::MissingNote);
         return;
     }
     int offset = 0;

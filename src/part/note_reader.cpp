@@ -7,6 +7,7 @@
 #include "control/current_velocity.h"
 #include "driver/diagnostics.h"
 #include "part/gate_reader.h"
+#include "part/note_errors.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -83,7 +84,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
                 // An unclosed list must not swallow the statement end and
                 // with it every statement that follows.
                 in.skip(-1);
-                reportError(33);
+                reportError(note_errors::BadSyntax);
                 break;
             }
             if (ch == 'Q' || ch == 'q') {
@@ -92,7 +93,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
             }
             const std::int16_t n = readNumber(in);
             if (n == NoNumber) {
-                reportError(7);
+                reportError(note_errors::MissingNumber);
                 item = VelocityItem{};
             } else if (ch == '>' || ch == '<') {
                 item = VelocityItem{true, ch == '>' ? n : -static_cast<std::int32_t>(n)};
@@ -109,7 +110,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
 bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteSpec& spec) {
     const std::int16_t pitch = readPitchClass(song, in, letter);
     if (pitch == NoNumber) {
-        reportError(13);
+        reportError(note_errors::MissingNote);
         return false;
     }
     spec.options = readNoteOptions(song, part, in);

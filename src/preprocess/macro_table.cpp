@@ -37,8 +37,11 @@ MacroTable::MacroTable(int largestPool) {
     firstBlock.reset(new (std::nothrow) std::int16_t[MacroCount]);
     // The pool is the one large allocation; on a small memory a smaller pool
     // with smaller blocks still serves.
-    for (int size = largestPool; size >= SmallestMacroPool && pool == nullptr;
+    for (int size = LargestMacroPool; size >= SmallestMacroPool && pool == nullptr;
          size -= MacroPoolStep) {
+        if (size > largestPool) {
+            continue;
+        }
         pool.reset(new (std::nothrow) std::uint8_t[size]);
         if (pool != nullptr) {
             poolSize = size;

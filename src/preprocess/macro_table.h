@@ -24,8 +24,9 @@ constexpr std::int16_t NoBlock = -1;
 
 class MacroTable {
   public:
-    // Takes the largest pool from largestPool down to 12800 bytes that can be
-    // allocated (error 6 when none can, or when the tables cannot).
+    // Takes the largest pool of 64000, 60800, ... 12800 bytes, none above
+    // largestPool, that can be allocated (error 6 when none can, or when the
+    // tables cannot).
     explicit MacroTable(int largestPool = LargestMacroPool);
     MacroTable(const MacroTable&) = delete;
     MacroTable& operator=(const MacroTable&) = delete;

@@ -8,11 +8,14 @@ namespace {
 
 constexpr std::int8_t RandomCurve = -128;
 
-// Products and quotients are kept to 32 bits as the envelope's arithmetic
-// has always been; the 64-bit intermediate only avoids undefined overflow.
-std::int32_t scale(std::int32_t m, std::int32_t x, std::int32_t span) {
-    const std::int64_t product = static_cast<std::int64_t>(m) * x;
-    return static_cast<std::int32_t>(static_cast<std::int32_t>(product) / span);
+// Envelopes may be longer than 32767 ticks, so the elapsed time and the
+// products are kept in 64 bits and never wrap.
+std::int64_t scale(std::int64_t m, std::int64_t x, std::int64_t span) {
+    return m * x / span;
+}
+
+std::uint8_t clampToDataByte(std::int64_t v) {
+    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 127 ? 127 : v));
 }
 
 std::uint8_t randomVelocity(const VelocityEnvelope& env) {
@@ -45,13 +48,16 @@ std::uint8_t currentVelocity(PartState& part) {
         // envelope has not begun for it yet.
         return part.velocity;
     }
-    const std::int32_t d = static_cast<std::int16_t>(env.target) - part.velocity;
-    const auto elapsed = static_cast<std::int16_t>(part.time - env.startTime);
+    const std::int64_t d = static_cast<std::int16_t>(env.target) - part.velocity;
+    // A part moved back before the envelope's start stands at its start; this
+    // also keeps every power of the elapsed fraction within the envelope.
+    std::int64_t elapsed = static_cast<std::int64_t>(part.time) - env.startTime;
+    elapsed = elapsed < 0 ? 0 : elapsed;
     const int repeats = env.curve >= 0 ? env.curve + 1 : 1 - env.curve;
-    const std::int32_t x = env.curve >= 0 ? elapsed : static_cast<std::int16_t>(span - elapsed);
-    std::int32_t m = d;
+    const std::int64_t x = env.curve >= 0 ? elapsed : span - elapsed;
+    std::int64_t m = d;
     for (int i = 0; i < repeats; ++i) {
         m = scale(m, x, span);
     }
-    return static_cast<std::uint8_t>(env.curve >= 0 ? part.velocity + m : part.velocity + d - m);
+    return clampToDataByte(env.curve >= 0 ? part.velocity + m : part.velocity + d - m);
 }

@@ -81,6 +81,28 @@ TEST(EnvelopeTest, PartMovedBeforeAnEmptyEnvelopeKeepsItsVelocity) {
     EXPECT_EQ(currentVelocity(part), 20);
 }
 
+TEST(EnvelopeTest, LongEnvelopeDoesNotWrap) {
+    // 100000 ticks: the elapsed time no longer fits 16 bits.
+    PartState part = envelopePart(0);
+    part.velocityEnvelope.endTime = 100000;
+    part.time = 50000;
+    EXPECT_EQ(currentVelocity(part), 60);
+    part.time = 75000;
+    EXPECT_EQ(currentVelocity(part), 80);
+    part.velocityEnvelope.curve = 3;
+    EXPECT_EQ(currentVelocity(part), 44);  // 80 scaled by 3/4 four times, truncating
+}
+
+TEST(EnvelopeTest, PartMovedBeforeTheStartGetsTheStartVelocity) {
+    PartState part = envelopePart(5);
+    part.velocityEnvelope.startTime = 1000;
+    part.velocityEnvelope.endTime = 2000;
+    part.time = 10;
+    EXPECT_EQ(currentVelocity(part), 20);
+    part.velocityEnvelope.curve = -5;
+    EXPECT_EQ(currentVelocity(part), 20);
+}
+
 TEST(EnvelopeTest, NoteTakesItsVelocityFromTheEnvelope) {
     NotesSong s("c4 c4 c(>5)4 c(V1)4;");
     PartState& part = s.part(1);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "driver/diagnostics.h"
+#include "driver/pipeline.h"
 #include "driver/run_settings.h"
 #include "output/midi_quantity.h"
 #include "source/file_stream.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int OutOfMemory = 6;
+constexpr int WriteFailed = 16;
 constexpr int ValueOutOfRange = 20;
 constexpr int PartTrackCount = 32;
 constexpr int ConductorTrack = 0;
@@ -92,7 +94,12 @@ void SmfWriter::run() {
         outputTrack = EveryTrack;
         writeTrack(1);
     }
-    output->finishWrite();
+    // A file that could not be written out completely must not be announced
+    // as finished: it ends the run like any other page that cannot be written.
+    if (!output->finishWrite()) {
+        reportError(WriteFailed);
+        stopProgram(255);
+    }
     std::printf("MIDIデータ完成！\n");
 }
 

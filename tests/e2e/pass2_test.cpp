@@ -1,6 +1,7 @@
 // Whole program: sources through pass 1, pass 2 and the writer into a MIDI
 // file, with the exit status and no work file left behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -65,8 +66,9 @@ TEST_F(Pass2Test, Format0PutsEverythingInOneTrack) {
     EXPECT_EQ(c.result.status, 0) << c.result.out;
     EXPECT_EQ(c.midi.format, 0);
     EXPECT_EQ(c.midi.trackCount, 1);
-    EXPECT_EQ(track(c, 0),
-              "0 90 3C 64\n0 91 40 64\n42 90 3C 00\n42 91 40 00\n48 90 3E 64\n90 90 3E 00\n96 FF 2F\n");
+    EXPECT_EQ(
+        track(c, 0),
+        "0 90 3C 64\n0 91 40 64\n42 90 3C 00\n42 91 40 00\n48 90 3E 64\n90 90 3E 00\n96 FF 2F\n");
 }
 
 TEST_F(Pass2Test, ResetMessagesSongGivesItsExactBytes) {
@@ -115,6 +117,23 @@ TEST_F(Pass2Test, StepWarningKeepsStatus0) {
     EXPECT_NE(c.result.out.find("[Warning 001] ステップがずれています:\n1:96 / 2:144\n"),
               std::string::npos);
     EXPECT_EQ(c.midi.trackCount, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pass2OutputTest, OutputThatCannotBeWrittenIsNotAnnouncedAsFinished) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P1: c4;");
+    ASSERT_EQ(::symlink("/dev/full", dir.file("out.mid").c_str()), 0);
+    const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml", "out.mid"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("[Error 016] テンポラリファイルに書き込めません\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("MIDIデータ完成！"), std::string::npos);
+    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
 }
 
 }  // namespace

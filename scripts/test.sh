@@ -22,6 +22,6 @@ if [ -n "$need" ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
-cd build && ctest --output-on-failure -j "$jobs"
+cd build && ctest --output-on-failure --no-tests=error -j "$jobs"

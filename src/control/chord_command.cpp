@@ -22,7 +22,7 @@ constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
 
 struct ChordNotes {
-    std::array<NoteSpec, MaxChordNotes> notes{};
+    std::array<NoteChoice, MaxChordNotes> notes{};
     int count = 0;
     bool overflowReported = false;
 };
@@ -37,8 +37,8 @@ void setOctave(PartState& part, int octave) {
 
 void readChordNote(SongContext& song, PartState& part, TempStream& in, int letter,
                    ChordNotes& chord) {
-    NoteSpec spec;
-    if (!readNote(song, part, in, letter, spec)) {
+    NoteChoice choice;
+    if (!readNote(song, part, in, letter, choice)) {
         return;
     }
     if (chord.count == MaxChordNotes) {
@@ -49,7 +49,7 @@ void readChordNote(SongContext& song, PartState& part, TempStream& in, int lette
         }
         return;
     }
-    chord.notes[static_cast<std::size_t>(chord.count++)] = spec;
+    chord.notes[static_cast<std::size_t>(chord.count++)] = choice;
 }
 
 // Items up to ')' or the end of the statement: notes without lengths, octave
@@ -97,8 +97,8 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
     song.splitDepth = 1;
     std::array<SoundingNote, MaxChordNotes> sounding{};
     for (int i = 0; i < chord.count; ++i) {
-        const NoteSpec& spec = chord.notes[static_cast<std::size_t>(i)];
-        playNote(song, spec.options.velocity, spec.note, spec.options.gate, length);
+        const NoteChoice& choice = chord.notes[static_cast<std::size_t>(i)];
+        playNote(song, choice.options.velocity, choice.note, choice.options.gate, length);
         sounding[static_cast<std::size_t>(i)] = part.soundingNotes[0];
         part.registeredWaveformActive = false;
         if (i + 1 < chord.count) {

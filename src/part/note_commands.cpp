@@ -21,15 +21,15 @@ constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
 
 void note(SongContext& song, PartState& part, TempStream& in, int letter) {
-    NoteSpec spec;
-    if (!readNote(song, part, in, letter, spec)) {
+    NoteChoice choice;
+    if (!readNote(song, part, in, letter, choice)) {
         return;
     }
     if (runSettings.compatMode != 0 && part.drumNote != 0) {
-        spec.note = part.drumNote;
+        choice.note = part.drumNote;
     }
     const std::int32_t length = readEventLength(song, part, in);
-    playNote(song, spec.options.velocity, spec.note, spec.options.gate, length);
+    playNote(song, choice.options.velocity, choice.note, choice.options.gate, length);
     part.fractionCarry += part.lengthFraction;
 }
 

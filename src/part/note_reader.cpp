@@ -107,14 +107,14 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
     return options;
 }
 
-bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteSpec& spec) {
+bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteChoice& choice) {
     const std::int16_t pitch = readPitchClass(song, in, letter);
     if (pitch == NoNumber) {
         reportError(note_errors::MissingNote);
         return false;
     }
-    spec.options = readNoteOptions(song, part, in);
+    choice.options = readNoteOptions(song, part, in);
     const int number = (part.octave + 1) * 12 + part.keyShift + pitch;
-    spec.note = static_cast<std::uint8_t>(number & 0x7F);
+    choice.note = static_cast<std::uint8_t>(number & 0x7F);
     return true;
 }

@@ -15,7 +15,7 @@ struct NoteOptions {
     std::int16_t gate = 0;
 };
 
-struct NoteSpec {
+struct NoteChoice {
     std::uint8_t note = 0;
     NoteOptions options;
 };
@@ -36,4 +36,4 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in);
 // Letter, accidentals and options; the note number is taken from the octave
 // and the key shift, wrapped to 7 bits. False after error 13 when there is no
 // pitch: the note is then dropped.
-bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteSpec& spec);
+bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteChoice& choice);

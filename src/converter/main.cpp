@@ -1,4 +1,6 @@
 // zarvoize: rewrites a Tev dialect source into the dialect that zarvo reads.
 #include "converter/converter_driver.h"
 
-int main(int argc, char** argv) { return runZarvoize(argc, argv); }
+int main(int argc, char** argv) {
+    return runZarvoize(argc, argv);
+}

@@ -1,4 +1,6 @@
 // zarvo: compiles an MML source into a Standard MIDI File.
 #include "driver/pipeline.h"
 
-int main(int argc, char** argv) { return runZarvo(argc, argv); }
+int main(int argc, char** argv) {
+    return runZarvo(argc, argv);
+}

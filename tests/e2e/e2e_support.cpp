@@ -117,18 +117,24 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
     while (outOpen || errOpen) {
         pollfd fds[3];
         int n = 0;
-        if (outOpen) fds[n++] = {out[0], POLLIN, 0};
-        if (errOpen) fds[n++] = {err[0], POLLIN, 0};
-        if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+        if (outOpen)
+            fds[n++] = {out[0], POLLIN, 0};
+        if (errOpen)
+            fds[n++] = {err[0], POLLIN, 0};
+        if (inFd >= 0)
+            fds[n++] = {inFd, POLLOUT, 0};
         if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
         for (int i = 0; i < n; ++i) {
-            if (fds[i].revents == 0) continue;
+            if (fds[i].revents == 0)
+                continue;
             if (fds[i].fd == inFd) {
                 ssize_t w = ::write(inFd, stdinText.data() + fed, stdinText.size() - fed);
-                if (w > 0) fed += static_cast<std::size_t>(w);
+                if (w > 0)
+                    fed += static_cast<std::size_t>(w);
                 if (w < 0 || fed == stdinText.size()) {
                     ::close(inFd);
                     inFd = -1;
@@ -138,7 +144,10 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
             char buffer[4096];
             ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
             if (r <= 0) {
-                if (fds[i].fd == out[0]) outOpen = false; else errOpen = false;
+                if (fds[i].fd == out[0])
+                    outOpen = false;
+                else
+                    errOpen = false;
             } else if (fds[i].fd == out[0]) {
                 result.out.append(buffer, static_cast<std::size_t>(r));
             } else {
@@ -146,7 +155,8 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
             }
         }
     }
-    if (inFd >= 0) ::close(inFd);
+    if (inFd >= 0)
+        ::close(inFd);
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
@@ -183,7 +193,8 @@ struct Reader {
         for (int i = 0; i < 4; ++i) {
             int b = byte();
             v = (v << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return v;
+            if ((b & 0x80) == 0)
+                return v;
         }
         failed = true;
         return v;
@@ -245,7 +256,8 @@ MidiFile decodeMidi(const std::string& bytes) {
                 e.bytes.push_back(static_cast<std::uint8_t>(r.byte()));
                 long n = r.quantity();
                 for (long i = 0; i < n; ++i) e.bytes.push_back(static_cast<std::uint8_t>(r.byte()));
-                if (e.bytes[1] == 0x2F) ended = true;
+                if (e.bytes[1] == 0x2F)
+                    ended = true;
             } else if (status == 0xF0 || status == 0xF7) {
                 long n = r.quantity();
                 for (long i = 0; i < n; ++i) e.bytes.push_back(static_cast<std::uint8_t>(r.byte()));
@@ -260,7 +272,8 @@ MidiFile decodeMidi(const std::string& bytes) {
                 }
             }
             track.push_back(e);
-            if (ended) break;
+            if (ended)
+                break;
         }
         if (r.failed || r.at != end || !ended) {
             file.error = "track " + std::to_string(t) + " is malformed";

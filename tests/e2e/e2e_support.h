@@ -16,7 +16,7 @@ struct RunResult {
 
 // A fresh directory under /tmp, removed with everything in it on destruction.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -28,7 +28,7 @@ public:
     std::string read(const std::string& name) const;  // "" if missing
     bool exists(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 

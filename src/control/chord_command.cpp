@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "control/control_errors.h"
 #include "driver/diagnostics.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
@@ -15,8 +14,6 @@
 #include "source/lexical.h"
 
 namespace {
-
-using namespace control_error;
 
 constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
@@ -29,7 +26,7 @@ struct ChordNotes {
 
 void setOctave(PartState& part, int octave) {
     if (octave < LowestOctave || octave > HighestOctave) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     part.octave = static_cast<std::int8_t>(octave);
@@ -44,7 +41,7 @@ void readChordNote(SongContext& song, PartState& part, TempStream& in, int lette
     if (chord.count == MaxChordNotes) {
         // The notes beyond the record are dropped; one report per chord.
         if (!chord.overflowReported) {
-            reportError(TooMany);
+            reportError(ErrorCode::TooMany);
             chord.overflowReported = true;
         }
         return;
@@ -72,7 +69,7 @@ void readChordNotes(SongContext& song, PartState& part, TempStream& in, ChordNot
         } else if (upper == 'O') {
             const std::int16_t n = readNumber(in);
             if (n == NoNumber) {
-                reportError(MissingNumber);
+                reportError(ErrorCode::MissingNumber);
             } else {
                 setOctave(part, n);
             }
@@ -87,7 +84,7 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
     readChordNotes(song, part, in, chord);
     const std::int32_t length = readEventLength(song, part, in);
     if (chord.count == 0) {
-        reportError(NoNote);
+        reportError(ErrorCode::MissingNote);
         return;
     }
     // As in a track split every event goes to an internal track, so that the

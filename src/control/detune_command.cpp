@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "control/compat_parts.h"
-#include "control/control_errors.h"
 #include "control/current_velocity.h"
 #include "control/parameter_sender.h"
 #include "control/voice_tables.h"
@@ -59,7 +58,7 @@ void detuneCommand(SongContext& song, PartState& part, TempStream& in, int) {
         return;
     }
     if (n == NoNumber) {
-        reportError(control_error::MissingNumber);
+        reportError(ErrorCode::MissingNumber);
         return;
     }
     if (isRhythmPart(part.partIndex)) {

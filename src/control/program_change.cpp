@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "control/compat_parts.h"
-#include "control/control_errors.h"
 #include "control/voice_tables.h"
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
@@ -16,8 +15,6 @@
 #include "source/lexical.h"
 
 namespace {
-
-using namespace control_error;
 
 constexpr int FirstProgram = 1;
 constexpr int LastProgram = 128;
@@ -58,13 +55,13 @@ void registerSsgWaveform(SongContext& song, PartState& part, int voice) {
         slot.start = static_cast<std::uint16_t>(part.velocity / SsgVelocityScale);
         return;
     }
-    reportError(NoWaveformSlot);
+    reportError(ErrorCode::NoMoreWaveforms);
 }
 
 // The program to send for an SSG voice, if any.
 std::optional<int> selectSsgVoice(SongContext& song, PartState& part, int voice) {
     if (voice >= static_cast<int>(SsgVoiceCount)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return std::nullopt;
     }
     for (WaveformInstance& slot : song.waveformInstances) {
@@ -97,7 +94,7 @@ void selectRhythmLevel(SongContext& song, int voice) {
 
 std::optional<int> selectMappedVoice(PartState& part, int voice) {
     if (voice >= static_cast<int>(VoiceTableSize)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return std::nullopt;
     }
     part.keyShift = KeyShiftTable[static_cast<std::size_t>(voice)];
@@ -125,11 +122,11 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
     in.skip(-1);
     const std::int16_t n = readNumber(in);
     if (n == NoNumber) {
-        reportError(MissingNumber);
+        reportError(ErrorCode::MissingNumber);
         return;
     }
     if (n < 0) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     const std::optional<int> program =
@@ -138,7 +135,7 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
         return;
     }
     if (*program < FirstProgram || *program > LastProgram) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     // One tick early, so that a note struck at the current time already

@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "control/control_errors.h"
 #include "driver/diagnostics.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
 namespace {
-
-using namespace control_error;
 
 enum class SyncForm { WithPart, Offset, WithFurthest, AllWithFurthest, Missing };
 
@@ -62,19 +59,19 @@ bool moveLineStart(PartState& r, std::int32_t lineStart) {
 
 void syncWithPart(SongContext& song, PartState& p, int number) {
     if (number < 1 || number > PartCount) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     const PartState& q = song.parts[static_cast<std::size_t>(number - 1)];
     if (!moveLineStart(p, q.lineStartTime + p.syncOffset)) {
-        reportError(CannotSync);
+        reportError(ErrorCode::CannotSynchronise);
     }
 }
 
 void setOffset(PartState& p, std::int16_t offset) {
     const std::int32_t d = offset - p.syncOffset;
     if (p.pendingDelta + d < 0) {
-        reportError(CannotSync);
+        reportError(ErrorCode::CannotSynchronise);
         return;
     }
     p.time += d;
@@ -94,7 +91,7 @@ void syncWithFurthest(SongContext& song, PartState& p, bool allParts) {
     const std::int32_t maxClock = furthestClock(song);
     if (!allParts) {
         if (!moveLineStart(p, p.syncOffset + maxClock)) {
-            reportError(CannotSync);
+            reportError(ErrorCode::CannotSynchronise);
         }
         return;
     }
@@ -103,7 +100,7 @@ void syncWithFurthest(SongContext& song, PartState& p, bool allParts) {
         failed = !moveLineStart(r, r.syncOffset + maxClock) || failed;
     }
     if (failed) {
-        reportError(CannotSync);
+        reportError(ErrorCode::CannotSynchronise);
     }
 }
 
@@ -114,7 +111,7 @@ void syncCommand(SongContext& song, PartState& part, TempStream& in, int) {
     // a command of its own.
     const SyncRequest request = readSyncRequest(in);
     if (song.splitDepth > 0) {
-        reportError(InsideSplit);
+        reportError(ErrorCode::NotDuringSplit);
         return;
     }
     switch (request.form) {
@@ -131,7 +128,7 @@ void syncCommand(SongContext& song, PartState& part, TempStream& in, int) {
             syncWithFurthest(song, part, true);
             break;
         case SyncForm::Missing:
-            reportError(MissingNumber);
+            reportError(ErrorCode::MissingNumber);
             break;
     }
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "control/control_errors.h"
 #include "driver/diagnostics.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
@@ -34,7 +33,7 @@ std::array<std::uint8_t, TempoMessageLength> tempoMessage(int beatsPerMinute) {
 void tempoCommand(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
     if (n < MinTempo || n > MaxTempo) {
-        reportError(control_error::OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     song.tempo = n;

@@ -6,7 +6,6 @@
 
 #include "control/compat_parts.h"
 #include "control/control_emission.h"
-#include "control/control_errors.h"
 #include "control/control_syntax.h"
 #include "control/current_velocity.h"
 #include "driver/diagnostics.h"
@@ -17,8 +16,6 @@
 #include "source/lexical.h"
 
 namespace {
-
-using namespace control_error;
 
 constexpr int SsgVelocityScale = 8;
 // The curve byte that marks a random period.
@@ -31,7 +28,7 @@ bool isVelocity(int value) {
 // Reports a value out of range but lets the caller go on with it.
 void checkVelocity(int value) {
     if (!isVelocity(value)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
     }
 }
 
@@ -40,7 +37,7 @@ void checkVelocity(int value) {
 bool storeCurve(int written, std::int8_t& curve) {
     curve = static_cast<std::int8_t>(written & 0xFF);
     if (curve == RandomCurve) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return false;
     }
     return true;
@@ -75,7 +72,7 @@ void applyVelocity(SongContext& song, PartState& part, int value) {
         emitVolumeControl(song, value);
     }
     if (!isVelocity(value)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     part.velocity = static_cast<std::uint8_t>(value);
@@ -88,7 +85,7 @@ bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& v
     checkVelocity(a);
     if (!acceptAfterBlanks(in, ',')) {
         if (!acceptAfterBlanks(in, ')')) {
-            reportError(Syntax);
+            reportError(ErrorCode::Syntax);
             skipPastClosingParen(in);
             return false;
         }
@@ -99,7 +96,7 @@ bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& v
     const int b = readNumberOrHex(in);
     checkVelocity(b);
     if (!acceptAfterBlanks(in, ',')) {
-        reportError(Syntax);
+        reportError(ErrorCode::Syntax);
         skipPastClosingParen(in);
         return false;
     }
@@ -112,7 +109,7 @@ bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& v
             const int ch = nextNonBlank(in);
             if (ch != 'R' && ch != 'r') {
                 in.skip(-1);
-                reportError(Syntax);
+                reportError(ErrorCode::Syntax);
                 skipPastClosingParen(in);
                 return false;
             }
@@ -123,7 +120,7 @@ bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& v
         }
     }
     if (!acceptAfterBlanks(in, ')')) {
-        reportError(Syntax);
+        reportError(ErrorCode::Syntax);
         skipPastClosingParen(in);
         return false;
     }
@@ -146,7 +143,7 @@ void readStepEnvelope(SongContext& song, PartState& part, TempStream& in, int si
     if (acceptAfterBlanks(in, ',')) {
         const std::int16_t c = readNumber(in);
         if (c == NoNumber) {
-            reportError(Syntax);
+            reportError(ErrorCode::Syntax);
             return;
         }
         if (!storeCurve(c, curve)) {
@@ -154,7 +151,7 @@ void readStepEnvelope(SongContext& song, PartState& part, TempStream& in, int si
         }
     }
     if (!acceptAfterBlanks(in, ')')) {
-        reportError(Syntax);
+        reportError(ErrorCode::Syntax);
         return;
     }
     const int target = part.velocity + sign * amount;
@@ -174,7 +171,7 @@ void velocityCommand(SongContext& song, PartState& part, TempStream& in, int) {
         part.velocityEnvelopeActive = false;
         value = n;
     } else if (!acceptAfterBlanks(in, '(')) {
-        reportError(MissingNumber);
+        reportError(ErrorCode::MissingNumber);
         return;
     } else if (!readVelocityList(song, part, in, value)) {
         return;
@@ -198,7 +195,7 @@ void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int
     }
     const int v = part.velocity + sign * n;
     if (!isVelocity(v)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
     }
     part.velocity = static_cast<std::uint8_t>(clampDataByte(v));
     if (runSettings.compatMode >= 2) {

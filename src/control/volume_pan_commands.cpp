@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "control/control_emission.h"
-#include "control/control_errors.h"
 #include "control/control_syntax.h"
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
@@ -13,8 +12,6 @@
 #include "source/lexical.h"
 
 namespace {
-
-using namespace control_error;
 
 constexpr int PanController = 10;
 
@@ -29,15 +26,15 @@ void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
     // is passed over so that none of it is read as commands (a ',' inside it
     // would change the part).
     if (acceptAfterBlanks(in, '(')) {
-        reportError(Syntax);
+        reportError(ErrorCode::Syntax);
         skipPastClosingParen(in);
         return;
     }
     const std::int16_t n = readNumber(in);
     if (n == NoNumber) {
-        reportError(MissingNumber);
+        reportError(ErrorCode::MissingNumber);
     } else if (!isDataByte(n)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
     } else {
         emitVolumeControl(song, n);
     }
@@ -46,14 +43,14 @@ void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
 void panCommand(SongContext& song, PartState&, TempStream& in, int) {
     int n = readNumber(in);
     if (n == NoNumber) {
-        reportError(MissingNumber);
+        reportError(ErrorCode::MissingNumber);
         return;
     }
     if (runSettings.compatMode != 0) {
         n /= 2;
     }
     if (!isDataByte(n)) {
-        reportError(OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     emitControl(song, PanController, n);

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int ErrorInvalidName = 3;
-constexpr int ErrorNoName = 4;
-
 bool fitsPath(const std::string& path) {
     return path.size() < platform::MaxPath;
 }
@@ -21,14 +18,14 @@ bool fitsPath(const std::string& path) {
 bool deriveFileNames() {
     std::string& source = runSettings.sourceName;
     if (source.empty()) {
-        reportError(ErrorNoName);
+        reportError(ErrorCode::NoFileName);
         return false;
     }
     // A trailing dot names a file without extension, so no ".MML" is added.
     const bool endsWithDot = source.back() == '.';
     std::string absolute;
     if (!platform::makeAbsolute(source, absolute)) {
-        reportError(ErrorInvalidName, source.c_str());
+        reportError(ErrorCode::InvalidFileName, source.c_str());
         return false;
     }
     platform::PathParts parts = platform::splitPath(absolute);
@@ -42,7 +39,7 @@ bool deriveFileNames() {
     std::string output = parts.drive + parts.directory + parts.baseName + ".MID";
     // The added extension must still fit the name buffers.
     if (!fitsPath(completed) || (runSettings.outputName.empty() && !fitsPath(output))) {
-        reportError(ErrorInvalidName, source.c_str());
+        reportError(ErrorCode::InvalidFileName, source.c_str());
         return false;
     }
     source = completed;
@@ -53,7 +50,7 @@ bool deriveFileNames() {
     }
     std::string outputAbsolute;
     if (!platform::makeAbsolute(runSettings.outputName, outputAbsolute)) {
-        reportError(ErrorInvalidName, runSettings.outputName.c_str());
+        reportError(ErrorCode::InvalidFileName, runSettings.outputName.c_str());
         return false;
     }
     runSettings.outputName = outputAbsolute;

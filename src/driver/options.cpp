@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int WarningInvalidOption = 2;
-constexpr int WarningStepLevelTooLong = 3;
-constexpr int WarningSsgMessageTooLong = 4;
-
 // A whole note (4 quarters) must still fit a 16-bit length.
 constexpr std::int16_t MaxResolution = 8191;
 constexpr std::int16_t MinStepCheckLevel = 4;
@@ -30,7 +26,7 @@ char upper(char ch) {
 }
 
 void invalidOption(const char* word) {
-    reportWarning(WarningInvalidOption, word);
+    reportWarning(WarningCode::InvalidOption, word);
 }
 
 // Like the C library's decimal text-to-long conversion with a 32-bit long
@@ -90,7 +86,7 @@ void parseSsgMessage(const char* word, const char* text) {
         runSettings.ssgInitMessage[count++] = static_cast<std::uint8_t>(highNibble << 4 | digit);
         highNibble = -1;
         if (count == SsgInitCapacity) {
-            reportWarning(WarningSsgMessageTooLong);
+            reportWarning(WarningCode::SsgMessageTooLong);
             runSettings.ssgInitLength = 0;
             return;
         }
@@ -128,7 +124,7 @@ void optionS(const char* word, const char* rest) {
     if (n == 0) {
         invalidOption(word);
     } else if (n < MinStepCheckLevel) {
-        reportWarning(WarningStepLevelTooLong);
+        reportWarning(WarningCode::StepLevelTooLong);
     } else {
         runSettings.stepCheckLevel = n;
     }

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int OutOfMemory = 6;
-constexpr int WriteFailed = 16;
-constexpr int ValueOutOfRange = 20;
 constexpr int PartTrackCount = 32;
 constexpr int ConductorTrack = 0;
 constexpr int EveryTrack = -1;
@@ -64,7 +61,7 @@ SmfWriter::~SmfWriter() {
 void SmfWriter::run() {
     std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
     if (!output || store == nullptr) {
-        reportError(OutOfMemory);
+        reportError(ErrorCode::OutOfMemory);
         return;
     }
     if (output->create(runSettings.outputName) != 0) {
@@ -97,7 +94,7 @@ void SmfWriter::run() {
     // A file that could not be written out completely must not be announced
     // as finished: it ends the run like any other page that cannot be written.
     if (!output->finishWrite()) {
-        reportError(WriteFailed);
+        reportError(ErrorCode::CannotWriteWorkFile);
         stopProgram(255);
     }
     std::printf("MIDIデータ完成！\n");
@@ -347,7 +344,7 @@ void SmfWriter::writeTrack(int number) {
 // keeps the file readable.
 void SmfWriter::writeQuantity(std::int32_t value) {
     if (value > MaxQuantity) {
-        reportError(ValueOutOfRange);
+        reportError(ErrorCode::OutOfRange);
         value = MaxQuantity;
     }
     std::uint8_t quantity[MaxQuantityBytes];

@@ -10,12 +10,8 @@
 
 namespace {
 
-constexpr int WriteFailed = 16;
-constexpr int CannotCreateWorkFile = 5;
-constexpr int OutOfMemory = 6;
-
 [[noreturn]] void stopOnWriteFailure() {
-    reportError(WriteFailed);
+    reportError(ErrorCode::CannotWriteWorkFile);
     stopProgram(255);
 }
 
@@ -25,7 +21,7 @@ TrackStore::TrackStore()
     : pageMap(new (std::nothrow) std::array<std::uint8_t, StorePageCount>),
       cache(new (std::nothrow) std::array<StorePage, StreamCount>) {
     if (!pageMap || !cache) {
-        reportError(OutOfMemory);
+        reportError(ErrorCode::OutOfMemory);
         return;
     }
     pageMap->fill(FreePage);
@@ -36,7 +32,7 @@ TrackStore::TrackStore()
     handle = platform::openPrivateWorkFile(path);
     if (handle == platform::InvalidHandle) {
         platform::unregisterTemporaryFile(path);
-        reportError(CannotCreateWorkFile);
+        reportError(ErrorCode::CannotCreateWorkFile);
     }
 }
 

@@ -5,12 +5,7 @@
 #include "driver/pipeline.h"
 #include "output/midi_quantity.h"
 
-namespace {
-
-constexpr int StoreFull = 14;
-constexpr int ValueOutOfRange = 20;
-
-}  // namespace
+namespace {}  // namespace
 
 void TrackWriter::attach(TrackStore& s, int stream) {
     store = &s;
@@ -26,7 +21,7 @@ void TrackWriter::putByte(int byte) {
         flushPage();
         const std::int32_t page = store->allocatePage(streamNumber, nextPosition);
         if (page < 0) {
-            reportError(StoreFull);
+            reportError(ErrorCode::TooMuchData);
             stopProgram(255);
         }
         nextPosition = page;
@@ -40,7 +35,7 @@ void TrackWriter::putByte(int byte) {
 void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count) {
     beforeEvent();
     if (delta > MaxQuantity) {
-        reportError(ValueOutOfRange);
+        reportError(ErrorCode::OutOfRange);
         delta = MaxQuantity;
     }
     std::uint8_t quantity[MaxQuantityBytes];

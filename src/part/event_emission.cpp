@@ -5,11 +5,7 @@
 #include "driver/diagnostics.h"
 #include "part/song_context.h"
 
-namespace {
-
-constexpr int NoFreeInternalTrack = 15;
-
-}  // namespace
+namespace {}  // namespace
 
 int emitEvent(SongContext& song, std::uint8_t* bytes, int length) {
     PartState& part = *song.currentPart;
@@ -29,7 +25,7 @@ int emitEventAt(SongContext& song, std::int32_t time, std::uint8_t* bytes, int l
     }
     const int t = findFreeInternalTrack(song, time);
     if (t < 0) {
-        reportError(NoFreeInternalTrack);
+        reportError(ErrorCode::NoFreeInternalTrack);
         return -1;
     }
     InternalTrack& track = song.internalTracks[static_cast<std::size_t>(t)];

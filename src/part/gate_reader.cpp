@@ -6,7 +6,6 @@
 
 #include "driver/diagnostics.h"
 #include "part/length_reader.h"
-#include "part/note_errors.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -20,7 +19,7 @@ constexpr std::int16_t MaxGateScale = 128;
 // else entirely.
 void setAbsoluteGate(std::int32_t ticks, std::int16_t& target) {
     if (ticks < 0 || ticks > std::numeric_limits<std::int16_t>::max() - AbsoluteGate) {
-        reportError(note_errors::OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     target = static_cast<std::int16_t>(AbsoluteGate + ticks);
@@ -31,13 +30,13 @@ void readGateScale(PartState& part, FileStream& in) {
     const int close = nextNonBlank(in);
     if (close != ')') {
         in.skip(-1);
-        reportError(note_errors::UndefinedChar);
+        reportError(ErrorCode::UndefinedCharacter);
     } else if (n == NoNumber) {
-        reportError(note_errors::MissingNumber);
+        reportError(ErrorCode::MissingNumber);
     } else if (n >= 1 && n <= MaxGateScale) {
         part.gateScale = n;
     } else {
-        reportError(note_errors::OutOfRange);
+        reportError(ErrorCode::OutOfRange);
     }
 }
 
@@ -54,7 +53,7 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
         if (v <= MaxGateFraction) {
             target = static_cast<std::int16_t>(v);
         } else {
-            reportError(note_errors::OutOfRange);
+            reportError(ErrorCode::OutOfRange);
         }
         return;
     }
@@ -65,7 +64,7 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
         case '+': {
             const std::int16_t ticks = readNumber(in);
             if (ticks == NoNumber) {
-                reportError(note_errors::MissingNumber);
+                reportError(ErrorCode::MissingNumber);
             } else {
                 setAbsoluteGate(ticks, target);
             }
@@ -79,13 +78,13 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
             } else if (length >= std::numeric_limits<std::int16_t>::min()) {
                 target = static_cast<std::int16_t>(length);
             } else {
-                reportError(note_errors::OutOfRange);
+                reportError(ErrorCode::OutOfRange);
             }
             break;
         }
         default:
             in.skip(-1);
-            reportError(note_errors::MissingNumber);
+            reportError(ErrorCode::MissingNumber);
             break;
     }
 }

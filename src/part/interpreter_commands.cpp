@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int TooManyTracks = 17;
-constexpr int NotDuringSplit = 41;
 constexpr int DefaultRepeatCount = 2;
 constexpr int LfoParameterCount = 10;
 
@@ -28,7 +26,7 @@ void nextPart(SongContext& song, PartState& part, TempStream&, int) {
     }
     const int next = part.partIndex + 1;
     if (next >= PartCount) {
-        reportError(TooManyTracks);
+        reportError(ErrorCode::TooManyTracks);
         return;
     }
     song.currentPart = &song.parts[static_cast<std::size_t>(next)];
@@ -38,11 +36,11 @@ void selectPart(SongContext& song, PartState&, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
     closeOpenRepeat(song, false);
     if (song.splitDepth > 0) {
-        reportError(NotDuringSplit);
+        reportError(ErrorCode::NotDuringSplit);
         return;
     }
     if (n < 1 || n > PartCount) {
-        reportError(TooManyTracks);
+        reportError(ErrorCode::TooManyTracks);
         return;
     }
     song.currentPart = &song.parts[static_cast<std::size_t>(n - 1)];

@@ -3,7 +3,6 @@
 #include "part/length_reader.h"
 
 #include "driver/diagnostics.h"
-#include "part/note_errors.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -45,7 +44,7 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         part.lengthFraction = part.defaultFraction;
     } else {
         if (song.inTuplet != 0) {
-            reportError(note_errors::NotInTuplet);
+            reportError(ErrorCode::NotInTuplet);
         }
         if (n != 0) {
             noteValue(song, n, ticks, part.lengthFraction);
@@ -77,7 +76,7 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         }
         // A tick mark needs the count written before it; without one the
         // length read so far (the default length) stands.
-        reportError(note_errors::MissingNumber);
+        reportError(ErrorCode::MissingNumber);
     } else {
         in.skip(-1);
     }
@@ -112,7 +111,7 @@ std::int32_t readEventLength(SongContext& song, PartState& part, FileStream& in)
     if (ticks >= 0) {
         return ticks;
     }
-    reportError(note_errors::OutOfRange);
+    reportError(ErrorCode::OutOfRange);
     part.lengthFraction = 0;
     return 0;
 }

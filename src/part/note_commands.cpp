@@ -8,7 +8,6 @@
 #include "driver/run_settings.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
-#include "part/note_errors.h"
 #include "part/note_player.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
@@ -53,7 +52,7 @@ void defaultLength(SongContext& song, PartState& part, TempStream& in, int) {
 
 void setOctave(PartState& part, int octave) {
     if (octave < LowestOctave || octave > HighestOctave) {
-        reportError(note_errors::OutOfRange);
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     part.octave = static_cast<std::int8_t>(octave);
@@ -62,7 +61,7 @@ void setOctave(PartState& part, int octave) {
 void octave(SongContext&, PartState& part, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
     if (n == NoNumber) {
-        reportError(note_errors::MissingNumber);
+        reportError(ErrorCode::MissingNumber);
         return;
     }
     setOctave(part, n);
@@ -88,7 +87,7 @@ void keySignature(SongContext& song, PartState&, TempStream& in, int) {
         if (letter == ';') {
             in.skip(-1);
         }
-        reportError(note_errors::MissingNote);
+        reportError(ErrorCode::MissingNote);
         return;
     }
     int offset = 0;

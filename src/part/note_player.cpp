@@ -11,7 +11,6 @@
 #include "driver/run_settings.h"
 #include "part/event_emission.h"
 #include "part/gate_reader.h"
-#include "part/note_errors.h"
 #include "part/song_context.h"
 
 namespace {
@@ -55,7 +54,7 @@ void bendToNote(SongContext& song, std::uint8_t& note) {
     const int interval = std::abs(diff);
     const int range = bendRangeFor(part, interval);
     if (interval > MaxBendRange && runSettings.compatMode == 0) {
-        reportWarning(note_errors::WideBend);
+        reportWarning(WarningCode::BendRangeTooWide);
     }
     const std::int32_t bend = std::clamp(diff * BendCentre / range, -BendCentre, BendCentre - 1);
     if (part.bendRange != range) {

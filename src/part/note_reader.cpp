@@ -7,7 +7,6 @@
 #include "control/current_velocity.h"
 #include "driver/diagnostics.h"
 #include "part/gate_reader.h"
-#include "part/note_errors.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -84,7 +83,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
                 // An unclosed list must not swallow the statement end and
                 // with it every statement that follows.
                 in.skip(-1);
-                reportError(note_errors::BadSyntax);
+                reportError(ErrorCode::Syntax);
                 break;
             }
             if (ch == 'Q' || ch == 'q') {
@@ -93,7 +92,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
             }
             const std::int16_t n = readNumber(in);
             if (n == NoNumber) {
-                reportError(note_errors::MissingNumber);
+                reportError(ErrorCode::MissingNumber);
                 item = VelocityItem{};
             } else if (ch == '>' || ch == '<') {
                 item = VelocityItem{true, ch == '>' ? n : -static_cast<std::int32_t>(n)};
@@ -110,7 +109,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
 bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteChoice& choice) {
     const std::int16_t pitch = readPitchClass(song, in, letter);
     if (pitch == NoNumber) {
-        reportError(note_errors::MissingNote);
+        reportError(ErrorCode::MissingNote);
         return false;
     }
     choice.options = readNoteOptions(song, part, in);

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int RepeatEndedEarlyError = 27;
-constexpr int SplitEndedEarly = 43;
-constexpr int StepsMisaligned = 1;
-constexpr int StrangeCharacter = 8;
-constexpr int RepeatEndedEarlyWarning = 9;
-
 int upperCase(int ch) {
     return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
 }
@@ -60,7 +54,7 @@ void checkSteps(SongContext& song) {
     // The list belongs to the warning, so the key wait comes after it.
     const bool pause = runSettings.hasFlag(run_flags::pauseOnMessage);
     runSettings.runFlags &= static_cast<std::uint8_t>(~run_flags::pauseOnMessage);
-    reportWarning(StepsMisaligned);
+    reportWarning(WarningCode::StepsMisaligned);
     for (int i = 0; i < count; ++i) {
         const Advance& a = advanced[static_cast<std::size_t>(i)];
         std::printf("%s%d:%ld", i > 0 ? " / " : "", a.partNumber, static_cast<long>(a.ticks));
@@ -80,16 +74,16 @@ void closeOpenRepeat(SongContext& song, bool compatWarns) {
         return;
     }
     if (compatWarns && runSettings.compatMode != 0) {
-        reportWarning(RepeatEndedEarlyWarning);
+        reportWarning(WarningCode::RepeatUnfinished);
     } else {
-        reportError(RepeatEndedEarlyError);
+        reportError(ErrorCode::RepeatUnfinished);
     }
     song.repeatState = 0;
 }
 
 void endPartStatement(SongContext& song) {
     if (song.splitDepth > 0) {
-        reportError(SplitEndedEarly);
+        reportError(ErrorCode::SplitUnfinished);
         if (song.closeInnermostSplit != nullptr) {
             song.closeInnermostSplit(song);
         }
@@ -132,10 +126,10 @@ std::int16_t interpretPartStatement(SongContext& song) {
             // '@' before anything unclaimed is the program change; until it
             // exists the '@' is the strange character and what follows it is
             // read as a command of its own.
-            reportWarning(StrangeCharacter, '@');
+            reportWarning(WarningCode::StrangeCharacter, '@');
             in.skip(-1);
         } else {
-            reportWarning(StrangeCharacter, ch);
+            reportWarning(WarningCode::StrangeCharacter, ch);
         }
     }
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int ErrorNoMemory = 6;
-constexpr int ErrorMacroMemory = 10;
-constexpr int ErrorMacroUndefined = 11;
 constexpr int EndOfFileByte = 0x1A;
 
 int lowerAscii(int ch) {
@@ -48,7 +45,7 @@ MacroTable::MacroTable(int largestPool) {
         }
     }
     if (!usable()) {
-        reportError(ErrorNoMemory);
+        reportError(ErrorCode::OutOfMemory);
         return;
     }
     blockSize = static_cast<std::uint16_t>(poolSize / MacroBlockCount);
@@ -79,7 +76,7 @@ int MacroTable::findNamedMacro(const char* name) const {
 
 const std::uint8_t* MacroTable::macroTextAddress(int number, int position) const {
     if (!isDefined(number)) {
-        reportError(ErrorMacroUndefined);
+        reportError(ErrorCode::MacroUndefined);
         return nullptr;
     }
     if (position < 0 || position >= lengths[number]) {
@@ -142,7 +139,7 @@ bool MacroTable::storeText(SourceReader& reader, int number) {
     freeText(number);
     int block = takeFreeBlock();
     if (block < 0) {
-        reportError(ErrorMacroMemory);
+        reportError(ErrorCode::MacroMemoryFull);
         return false;
     }
     firstBlock[number] = static_cast<std::int16_t>(block);
@@ -159,7 +156,7 @@ bool MacroTable::storeText(SourceReader& reader, int number) {
         if (inBlock == blockSize) {
             const int next = takeFreeBlock();
             if (next < 0) {
-                reportError(ErrorMacroMemory);
+                reportError(ErrorCode::MacroMemoryFull);
                 freeText(number);
                 return quoted;
             }

@@ -12,11 +12,6 @@
 namespace {
 
 constexpr int EndOfFileByte = 0x1A;
-constexpr int ErrorMacroNumberRange = 8;
-constexpr int ErrorNoMacroNumber = 9;
-constexpr int ErrorMacroUndefined = 11;
-constexpr int ErrorEndInArguments = 23;
-constexpr int ErrorSyntax = 33;
 
 int upperAscii(int ch) {
     return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
@@ -76,7 +71,7 @@ class ArgumentCollector {
     // The rest of the list up to its ')' is still read, only not stored.
     void overflow() {
         full = true;
-        reportError(ErrorSyntax);
+        reportError(ErrorCode::Syntax);
     }
 
     MacroFrame* frame;
@@ -167,11 +162,11 @@ void PartLineExpander::expandNumberedReference() {
     const int nesting = reader.currentNesting() + 1;
     const int number = readNumber(reader);
     if (number == NoNumber) {
-        reportError(ErrorNoMacroNumber);
+        reportError(ErrorCode::MissingMacroNumber);
         return;
     }
     if (number < 0 || number >= NumberedMacroCount) {
-        reportError(ErrorMacroNumberRange);
+        reportError(ErrorCode::MacroNumberOutOfRange);
         return;
     }
     openFrame(number, nesting);
@@ -185,11 +180,11 @@ void PartLineExpander::callNamedMacro() {
                            ? runSettings.macroTable->findNamedMacro(name.data())
                            : -1;
     if (number < 0) {
-        reportError(ErrorMacroUndefined);
+        reportError(ErrorCode::MacroUndefined);
         return;
     }
     if (nextNonBlank(reader) != '(') {
-        reportError(ErrorSyntax);
+        reportError(ErrorCode::Syntax);
         return;
     }
     const bool callerMarking = reader.positionMarking;
@@ -241,7 +236,7 @@ bool PartLineExpander::collectArguments(MacroFrame* frame) {
             return false;
         }
         if (ch == EndOfFileByte) {
-            reportError(ErrorEndInArguments);
+            reportError(ErrorCode::UnexpectedEndOfFile);
             return false;
         }
         if (ch == ')') {

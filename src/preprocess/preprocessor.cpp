@@ -20,12 +20,6 @@
 namespace {
 
 constexpr int EndOfFileByte = 0x1A;
-constexpr int ErrorBadFileName = 3;
-constexpr int ErrorNoMacroNumber = 9;
-constexpr int ErrorMacroNumberRange = 8;
-constexpr int ErrorTooManyMacros = 34;
-constexpr int ErrorTooMany = 36;
-constexpr int ErrorNestingTooDeep = 37;
 constexpr std::size_t MaxIncludeName = platform::MaxPath - 1;
 constexpr std::size_t OptionBufferSize = 2000;
 constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
@@ -177,7 +171,7 @@ void Preprocessor::label() {
         return;
     }
     if (table->labelCount >= MaxLabels) {
-        reportError(ErrorTooMany, "ラベル");
+        reportError(ErrorCode::TooManyOf, "ラベル");
         skipStatement();
         return;
     }
@@ -200,7 +194,7 @@ void Preprocessor::namedDefinition() {
     std::array<char, MacroNameSize> name{};
     readWord(*reader, name.data(), name.size());
     if (macroTable.namedCount >= MaxNamedMacros) {
-        reportError(ErrorTooManyMacros);
+        reportError(ErrorCode::TooManyMacros);
         skipStatement();
         return;
     }
@@ -212,12 +206,12 @@ void Preprocessor::namedDefinition() {
 void Preprocessor::numberedDefinition() {
     const int number = readNumber(*reader);
     if (number == NoNumber) {
-        reportError(ErrorNoMacroNumber);
+        reportError(ErrorCode::MissingMacroNumber);
         skipStatement();
         return;
     }
     if (number < 0 || number >= NumberedMacroCount) {
-        reportError(ErrorMacroNumberRange);
+        reportError(ErrorCode::MacroNumberOutOfRange);
         skipStatement();
         return;
     }
@@ -241,7 +235,7 @@ void Preprocessor::includeOrImport() {
             quoted = !quoted;
         }
         if (fileName.size() == MaxIncludeName) {
-            reportError(ErrorBadFileName, fileName.c_str());
+            reportError(ErrorCode::InvalidFileName, fileName.c_str());
             skipStatement();
             return;
         }
@@ -259,7 +253,7 @@ void Preprocessor::includeOrImport() {
     }
     writeStatementEnd();
     if (includeDepth >= MaxIncludeDepth) {
-        reportError(ErrorNestingTooDeep);
+        reportError(ErrorCode::NestingTooDeep);
         return;
     }
     if (reader->pushInclude(includeStack[includeDepth], fileName) != 0) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int NotInCompatMode = 31;
 constexpr int EndOfFileMark = 0x1A;
 
 std::int16_t partStatement(SongContext& song, TempStream&) {
@@ -20,7 +19,7 @@ std::int16_t partStatement(SongContext& song, TempStream&) {
 // The per-part meta text has no meaning for the Tev dialect.
 std::int16_t perPartMetaText(SongContext&, TempStream& in) {
     if (runSettings.compatMode != 0) {
-        reportError(NotInCompatMode);
+        reportError(ErrorCode::NotInCompatMode);
     }
     skipStatement(in);
     return 0;

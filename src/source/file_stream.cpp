@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int ErrorFileNotOpened = 2;
-constexpr int ErrorOutOfMemory = 6;
-constexpr int ErrorPageNotWritten = 16;
 constexpr int ExitFatal = 255;
 
 std::uint16_t pageOf(std::int32_t offset) {
@@ -25,7 +22,7 @@ bool insideStream(std::int32_t offset) {
 }
 
 [[noreturn]] void pageWriteFailed() {
-    reportError(ErrorPageNotWritten);
+    reportError(ErrorCode::CannotWriteWorkFile);
     stopProgram(ExitFatal);
 }
 
@@ -36,12 +33,12 @@ FileStream::FileStream() {
     // zeros rather than whatever the memory held.
     pageBuffer[0].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
     if (!pageBuffer[0]) {
-        reportError(ErrorOutOfMemory);
+        reportError(ErrorCode::OutOfMemory);
         return;
     }
     pageBuffer[1].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
     if (!pageBuffer[1]) {
-        reportError(ErrorOutOfMemory);
+        reportError(ErrorCode::OutOfMemory);
     }
 }
 
@@ -136,7 +133,7 @@ void FileStream::skip(std::int16_t delta) {
 int FileStream::openRead(const std::string& path) {
     const platform::FileHandle opened = platform::openForReading(path);
     if (opened == platform::InvalidHandle) {
-        reportError(ErrorFileNotOpened, path.c_str());
+        reportError(ErrorCode::CannotOpenFile, path.c_str());
         return 255;
     }
     platform::closeFile(handle);
@@ -157,7 +154,7 @@ int FileStream::openRead(const std::string& path) {
 int FileStream::create(const std::string& path) {
     const platform::FileHandle created = platform::createFile(path);
     if (created == platform::InvalidHandle) {
-        reportError(ErrorFileNotOpened, path.c_str());
+        reportError(ErrorCode::CannotOpenFile, path.c_str());
         return 255;
     }
     platform::closeFile(handle);

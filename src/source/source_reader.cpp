@@ -16,10 +16,6 @@ namespace {
 constexpr int LineFeed = '\n';
 constexpr int FirstTextByte = 26;
 constexpr int MacroTextEnd = ';';
-constexpr int ErrorFileNotOpened = 2;
-constexpr int ErrorMacroUndefined = 11;
-constexpr int ErrorArgumentNumber = 35;
-constexpr int ErrorNestingTooDeep = 37;
 
 }  // namespace
 
@@ -145,7 +141,7 @@ int SourceReader::readNext() {
                     frame.argumentPosition = frame.argumentStart[number - 1];
                     continue;
                 }
-                reportError(ErrorArgumentNumber);
+                reportError(ErrorCode::MacroParameterOutOfRange);
                 result = number & 0xFF;
                 break;
             }
@@ -261,7 +257,7 @@ void SourceReader::setPositionMarking(bool on) {
 bool SourceReader::pushMacro(int number, int nesting) {
     MacroTable* table = runSettings.macroTable;
     if (table == nullptr) {
-        reportError(ErrorMacroUndefined);
+        reportError(ErrorCode::MacroUndefined);
         return false;
     }
     const std::uint8_t* address = table->macroTextAddress(number, 0);
@@ -272,7 +268,7 @@ bool SourceReader::pushMacro(int number, int nesting) {
         nesting = currentNesting() + 1;
     }
     if (nesting > MaxMacroFrames || frameIndex + 1 >= MaxMacroFrames) {
-        reportError(ErrorNestingTooDeep);
+        reportError(ErrorCode::NestingTooDeep);
         return false;
     }
     ++frameIndex;
@@ -312,7 +308,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     std::string found;
     const int opened = findFile(includeName, found, OpenMode::Read);
     if (opened < 0) {
-        reportError(ErrorFileNotOpened, (opened == -2 ? includeName : found).c_str());
+        reportError(ErrorCode::CannotOpenFile, (opened == -2 ? includeName : found).c_str());
         handle = frame.handle;
         return 255;
     }

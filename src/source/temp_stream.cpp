@@ -4,11 +4,7 @@
 #include "platform/system.h"
 #include "source/file_stream.h"
 
-namespace {
-
-constexpr int ErrorWorkFileNotCreated = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 TempStream::TempStream() {
     name = runSettings.workDirectory + FileName;
@@ -17,7 +13,7 @@ TempStream::TempStream() {
     handle = platform::openPrivateWorkFile(name);
     if (handle == platform::InvalidHandle) {
         // Not ours: it must not be deleted at the end either.
-        reportError(ErrorWorkFileNotCreated);
+        reportError(ErrorCode::CannotCreateWorkFile);
         return;
     }
     platform::registerTemporaryFile(name);

@@ -219,3 +219,29 @@ TEST(Zarvoize, WorkFileInTmpIsRemoved) {
     EXPECT_EQ(::access((work + "/" + TemporaryName).c_str(), F_OK), -1);
     EXPECT_FALSE(dir.exists(TemporaryName));
 }
+
+// What the converter writes must be a source that zarvo compiles without an
+// error. Extended commands (`*Ch(n)`, written for drum voices) are not part of
+// the compiler yet, so these cases keep to voices and commands it knows.
+TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
+    const char* const sources[] = {
+        "P:o4 l8 cde @0 v100, o3 @3 c;\r\n",
+        "P:,,,,,,,,,@D3 @D5R8;\r\n",
+        "M:3,o5c;\r\nM:4,o5c;\r\nP:M4,,,,\r\n  M3;\r\n",
+        "P:,,,o4 V15 @V2 c, @4 o4 @2 c;\r\n",
+        "P:v63 v64 v100 @P64 c4 @<c @>3 d;\r\n",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        e2e::TempDir dir;
+        dir.write("tev.mml", source);
+        ASSERT_EQ(zarvoize(dir, {"tev", "song"}).status, 0);
+        const e2e::RunResult compiled = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
+        EXPECT_EQ(compiled.status, 0) << compiled.out;
+        EXPECT_EQ(compiled.out.find("[Error"), std::string::npos) << compiled.out;
+        EXPECT_EQ(compiled.out.find("[Warning 008]"), std::string::npos) << compiled.out;
+        const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
+        EXPECT_TRUE(midi.ok) << midi.error;
+        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+    }
+}

@@ -67,7 +67,10 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         ch = nextNonBlank(in);
     }
 
-    if (ch == '-') {
+    // At the end of the data the unget of the number readers steps back onto
+    // the last byte, so a '-' or '^' that ends the work file would be read
+    // again and again: the end of the data ends the length.
+    if (ch == '-' && !in.atEnd) {
         ticks -= readLength(song, part, in);
     } else if (ch == '/') {
         if (n != NoNumber) {
@@ -97,7 +100,7 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
         sum = 0;
     }
     std::int32_t fractions = part.lengthFraction;
-    while (nextNonBlank(in) == '^') {
+    while (!in.atEnd && nextNonBlank(in) == '^') {
         sum += readLength(song, part, in);
         fractions += part.lengthFraction;
     }

@@ -38,6 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
                     // a note letter at the very end of the work file
                     ErrorCase{"c4 d", MissingNote, MiddleC}));
 
+TEST(MelodyErrorTest, LengthOperatorAtTheVeryEndOfTheFileEnds) {
+    for (const char* body : {"c4-", "c4 -", "c4-8-", "r8^"}) {
+        SCOPED_TRACE(body);
+        NotesSong s(body);
+        s.run();
+        EXPECT_GE(s.part(1).time, 0);
+    }
+}
+
 TEST(MelodyErrorTest, StatementCutShortByTheEndOfTheFile) {
     NotesSong s("c4 d");
     s.run();

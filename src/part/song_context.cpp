@@ -66,8 +66,13 @@ SongContext::SongContext() {
     }
     rhythmLevels.fill(InitialRhythmLevel);
     stepTolerance = wholeNoteShare(timebase, runSettings.stepCheckLevel, 32);
-    bendPeriod = wholeNoteShare(timebase, runSettings.bendPeriodDivisor, 32);
-    tempoPeriod = wholeNoteShare(timebase, runSettings.tempoPeriodDivisor, 4);
+    // A generator of continuous changes steps by its period; a period that
+    // computes to 0 ticks (/TP500 at the default time base) would never
+    // advance, so it counts as 1 tick.
+    bendPeriod =
+        std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.bendPeriodDivisor, 32));
+    tempoPeriod =
+        std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.tempoPeriodDivisor, 4));
     controlStep = runSettings.controlChangeLevel;
     sendResetMessages();
     if (runSettings.compatMode >= 2) {

@@ -48,6 +48,14 @@ TEST_F(SongContextTest, ZeroDivisorsFallBackToTheDefaults) {
     EXPECT_EQ(s.tempoPeriod, 48);
 }
 
+TEST_F(SongContextTest, PeriodsOfLessThanOneTickCountAsOne) {
+    runSettings.bendPeriodDivisor = 500;
+    runSettings.tempoPeriodDivisor = 1000;
+    SongContext& s = start();
+    EXPECT_EQ(s.bendPeriod, 1);
+    EXPECT_EQ(s.tempoPeriod, 1);
+}
+
 TEST_F(SongContextTest, MissingWorkDirectoryLeavesTheContextUnready) {
     runSettings.workDirectory = dir.path() + "/missing/";
     testing::internal::CaptureStdout();

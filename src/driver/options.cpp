@@ -336,12 +336,13 @@ bool isAbsolutePathWord(const char* word) {
     if (word[0] != '/') {
         return false;
     }
+    // Exact names only: "/TMP" is the option /TM even where "/tmp" exists.
     std::string_view text(word);
-    if (platform::fileExists(text)) {
+    if (platform::existsExactly(text)) {
         return true;
     }
     std::size_t lastSlash = text.rfind('/');
-    return lastSlash != 0 && platform::isDirectory(text.substr(0, lastSlash));
+    return lastSlash != 0 && platform::isDirectoryExactly(text.substr(0, lastSlash));
 }
 
 void parseOptions(int count, const char* const* words) {

@@ -16,7 +16,7 @@ void rememberProgramPath(const std::string& programPath);
 
 // True for a word beginning with '/' that plainly names an absolute path
 // rather than an option: an existing file or directory, or a name in an
-// existing directory.
+// existing directory, the names taken exactly as written.
 bool isAbsolutePathWord(const char* word);
 
 enum class OpenMode { Read, ReadWrite };

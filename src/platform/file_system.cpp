@@ -242,6 +242,16 @@ bool deleteFile(std::string_view path) {
     return ::unlink(terminated(path).c_str()) == 0;
 }
 
+bool existsExactly(std::string_view path) {
+    struct stat info;
+    return !path.empty() && statExists(terminated(path), info);
+}
+
+bool isDirectoryExactly(std::string_view path) {
+    struct stat info;
+    return !path.empty() && statExists(terminated(path), info) && S_ISDIR(info.st_mode);
+}
+
 std::string findExistingName(std::string_view path) {
     if (path.empty()) {
         return {};

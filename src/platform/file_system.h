@@ -50,6 +50,10 @@ void closeFile(FileHandle handle);
 bool fileExists(std::string_view path);
 bool isDirectory(std::string_view path);
 bool deleteFile(std::string_view path);  // exact name only
+// The same tests on the name exactly as written, for telling names from
+// other words rather than for opening files.
+bool existsExactly(std::string_view path);
+bool isDirectoryExactly(std::string_view path);
 
 // The name under which an existing file is really found: the exact name, else
 // the case-insensitive match of its last component; empty when there is none.

@@ -186,6 +186,29 @@ TEST_F(OptionsTest, AbsolutePathsAreFileNames) {
     }
 }
 
+// Telling a path from an option takes the name exactly as written: the loose
+// matching of letter case is only for opening files for reading, and would
+// turn options that spell a directory of the root in other letters into
+// file names.
+TEST_F(OptionsTest, AbsolutePathsMatchTheirNameExactly) {
+    ASSERT_TRUE(isAbsolutePathWord("/tmp"));
+    ASSERT_TRUE(isAbsolutePathWord("/tmp/new.mid"));
+    for (const char* word : {"/TMP", "/Tmp/x.mid", "/tMP"}) {
+        EXPECT_FALSE(isAbsolutePathWord(word)) << word;
+    }
+    const OptionCase cases[] = {
+        {"/TMP", "", ""},  // /TM followed by more characters: passed over
+        {"/Tmp/x.mid", "", ""},
+        {"/tMP", "", ""},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.words);
+        resetRunSettings();
+        EXPECT_EQ(parseWords(splitWords(c.words)), c.printed);
+        EXPECT_EQ(changedSettings(runSettings), c.settings);
+    }
+}
+
 TEST_F(OptionsTest, UsageTextLines) {
     ::testing::internal::CaptureStdout();
     std::printf(UsageText);

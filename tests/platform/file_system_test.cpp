@@ -41,6 +41,14 @@ TEST(CaseInsensitiveNames, FindTheFileWhoseLastComponentDiffersInCase) {
     EXPECT_FALSE(platform::fileExists(dir.file("song.mm")));
     EXPECT_EQ(platform::openForReading(dir.file("missing.mml")), platform::InvalidHandle);
     EXPECT_EQ(platform::findExistingName(""), "");
+
+    // The exact tests do not match loosely.
+    EXPECT_TRUE(platform::existsExactly(dir.file("song.mml")));
+    EXPECT_FALSE(platform::existsExactly(dir.file("SONG.mml")));
+    EXPECT_TRUE(platform::isDirectoryExactly(dir.file("sub")));
+    EXPECT_FALSE(platform::isDirectoryExactly(dir.file("SUB")));
+    EXPECT_FALSE(platform::isDirectoryExactly(dir.file("song.mml")));
+    EXPECT_FALSE(platform::existsExactly(""));
 }
 
 TEST(CaseInsensitiveNames, PreferTheExactName) {

@@ -2,6 +2,7 @@
 // clean-up of temporary files when a signal ends the process.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,12 @@ int nextRandom();
 // Temporary files that must not survive the process: on SIGINT, SIGTERM and
 // SIGHUP each registered path is deleted and the process then ends by that
 // signal. Normal ends delete their files themselves and unregister them.
-// At most MaxTemporaryFiles paths are held at once; registering more fails.
+// At most MaxTemporaryFiles paths are held at once, each shorter than
+// MaxTemporaryPath bytes; registering more, or a longer one, fails. Work
+// files live in a work directory that may itself be nearly as long as a file
+// name may be, so the bound is the system's, not that of source file names.
 constexpr int MaxTemporaryFiles = 8;
+constexpr std::size_t MaxTemporaryPath = 4096;
 bool registerTemporaryFile(const std::string& path);
 void unregisterTemporaryFile(const std::string& path);
 void installTerminationCleanup();

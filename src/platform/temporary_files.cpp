@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/path.h"
 #include "platform/system.h"
 #include "platform/terminal_guard.h"
 
@@ -18,7 +17,7 @@ namespace {
 // The signal handler may only make async-signal-safe calls, so the paths live
 // in fixed buffers, and a slot is marked used only after its path is complete.
 struct TemporarySlot {
-    std::array<char, MaxPath> path{};
+    std::array<char, MaxTemporaryPath> path{};
     volatile std::sig_atomic_t used = 0;
 };
 
@@ -41,7 +40,8 @@ void onTerminationSignal(int signalNumber) {
 }  // namespace
 
 bool registerTemporaryFile(const std::string& path) {
-    if (path.empty() || path.size() + 1 > MaxPath || path.find('\0') != std::string::npos) {
+    if (path.empty() || path.size() + 1 > MaxTemporaryPath ||
+        path.find('\0') != std::string::npos) {
         return false;
     }
     for (TemporarySlot& slot : slots) {

@@ -77,9 +77,10 @@ TEST(TemporaryFiles, HoldAFixedNumberOfPathsThatFitTheLimit) {
     }
     platform::unregisterTemporaryFile(base + "extra");
 
-    EXPECT_FALSE(platform::registerTemporaryFile("/" + std::string(platform::MaxPath - 1, 'x')));
-    EXPECT_TRUE(platform::registerTemporaryFile("/" + std::string(platform::MaxPath - 2, 'x')));
-    platform::unregisterTemporaryFile("/" + std::string(platform::MaxPath - 2, 'x'));
+    const std::size_t longest = platform::MaxTemporaryPath - 1;
+    EXPECT_FALSE(platform::registerTemporaryFile("/" + std::string(longest, 'x')));
+    EXPECT_TRUE(platform::registerTemporaryFile("/" + std::string(longest - 1, 'x')));
+    platform::unregisterTemporaryFile("/" + std::string(longest - 1, 'x'));
     EXPECT_FALSE(platform::registerTemporaryFile(""));
 }
 

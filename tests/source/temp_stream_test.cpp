@@ -65,20 +65,32 @@ TEST_F(TempStreamTest, AWorkFileThatCannotBeCreatedIsError5AndNothingIsDeleted) 
 }
 
 TEST_F(TempStreamTest, ASignalEndingTheProgramDeletesTheWorkFile) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGTERM, SIG_DFL);
-        platform::installTerminationCleanup();
-        new TempStream;  // left alive on purpose: the signal must clean up
-        raise(SIGTERM);
-        _exit(1);
+    // The longest work directory an option can name still gets its work file
+    // removed, although the whole name is longer than a source file name.
+    const std::string deep = std::string(200, 'd') + "/" + std::string(55, 'e');
+    ASSERT_EQ(mkdir(dir.file(deep.substr(0, 200)).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file(deep).c_str(), 0700), 0);
+    for (const std::string& sub : {std::string(), deep + "/"}) {
+        SCOPED_TRACE(sub.size());
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGTERM, SIG_DFL);
+            platform::installTerminationCleanup();
+            runSettings.workDirectory = dir.path() + "/" + sub;
+            TempStream* s = new TempStream;  // left alive on purpose: the signal must clean up
+            if (s->handle == platform::InvalidHandle) {
+                _exit(2);
+            }
+            raise(SIGTERM);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_FALSE(dir.exists(sub + "Zartmp01.tmp"));
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
 }
 
 TEST_F(TempStreamTest, LineMarkerSetsLineAndOffsetAndTheFollowingColumns) {

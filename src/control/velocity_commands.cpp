@@ -147,6 +147,9 @@ void readStepEnvelope(SongContext& song, PartState& part, TempStream& in, int si
             return;
         }
         if (!storeCurve(c, curve)) {
+            // The list itself is whole; its ')' must not be read as a
+            // command of its own.
+            acceptAfterBlanks(in, ')');
             return;
         }
     }

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                     VelocityCase{"V90 V(20,100,1,x) c;", "90", "[Error 033] 文法が違います\n"},
                     VelocityCase{"V90 V(20,100,1,-128) c;", "90", Range},
                     VelocityCase{"V90 V(20,100,1,128) c;", "90", Range},
+                    // The list is complete, so its ')' is read with it.
+                    VelocityCase{"V90 @>(20,1,-128) c;", "90", Range},
+                    VelocityCase{"V90 @<(x10 1, 128 ) c;", "90", Range},
                     VelocityCase{"V90 V(20 c; c;", "90", "[Error 033] 文法が違います\n"},
                     VelocityCase{"V90 @>(20,1 c;", "90", "[Error 033] 文法が違います\n"}));
 

@@ -103,6 +103,16 @@ TEST(ChordTest, SlurCarriesTheFirstNoteAndEndsTheOthers) {
               "i0 1 42 00 3C 00\ni0 1 42 00 40 00\ni0 1 42 00 43 00\n");
 }
 
+TEST(ChordTest, NoChordNoteIsLeftSoundingWhenARestFollowsTheSlur) {
+    NotesSong s("\\(ceg)4 $ r4 d4;");
+    EXPECT_EQ(s.run(), "");
+    // e and g cannot be carried on by d: they end with the slur. c sounds
+    // through the rest and ends after d's note-on.
+    EXPECT_EQ(s.partEvents(1),
+              "48 90 40 00\n48 90 43 00\n48 B0 05 30\n48 B0 54 3C\n96 90 3E 64\n96 90 3C 00\n"
+              "138 90 3E 00\n");
+}
+
 TEST(ChordTest, WithoutNotesNothingHappens) {
     NotesSong s("\\( >> )4;");
     EXPECT_EQ(s.run(), "[Error 013] 音符が指定されていません\n");

@@ -21,7 +21,7 @@ void recordFirstCaller(TranslationState& s, MacroRecord& record) {
 
 // Translates the body without writing, so that the part state afterwards is
 // the one the macro leaves behind. Gives whether the body changed the channel.
-bool dryRun(TranslationState& s, const MacroDirectoryEntry& entry) {
+bool dryRun(TranslationState& s, int n, const MacroDirectoryEntry& entry) {
     const std::size_t savedPosition = s.position;
     const long savedLine = s.line;
     const bool savedOutputOn = s.outputOn;
@@ -31,7 +31,9 @@ bool dryRun(TranslationState& s, const MacroDirectoryEntry& entry) {
     s.line = entry.bodyLine;
     s.channelChanged = false;
     ++s.dryRunDepth;
+    s.inDryRun[static_cast<std::size_t>(n)] = true;
     translatePartBody(s);
+    s.inDryRun[static_cast<std::size_t>(n)] = false;
     --s.dryRunDepth;
     const bool changed = s.channelChanged;
     s.position = savedPosition;
@@ -62,7 +64,11 @@ void translateMacroCall(TranslationState& s, int c) {
     const int n = readNumber(s);
     writeNumber(s, n);
     const MacroDirectoryEntry* entry = definedMacro(s, n);
-    if (entry == nullptr || s.dryRunDepth >= MaxDryRunDepth) {
+    // A call of the macro from within its own body would repeat the run
+    // without end; a recursive body calling itself several times would make
+    // every level of nesting multiply the work.
+    if (entry == nullptr || s.dryRunDepth >= MaxDryRunDepth ||
+        s.inDryRun[static_cast<std::size_t>(n)]) {
         return;
     }
     MacroRecord& record = s.macroRecords[static_cast<std::size_t>(entry->ordinal)];
@@ -71,7 +77,7 @@ void translateMacroCall(TranslationState& s, int c) {
     if (recorded) {
         recordFirstCaller(s, record);
     }
-    if (dryRun(s, *entry) && recorded) {
+    if (dryRun(s, n, *entry) && recorded) {
         record.drumState = static_cast<std::int8_t>(DrumUnknown);
     }
 }

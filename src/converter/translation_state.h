@@ -27,8 +27,8 @@ constexpr int LastSsgPart = 5;
 
 constexpr int MacroNumberCount = 20;
 constexpr std::size_t MaxMacroStatements = 1000;
-// Macros that call themselves, directly or through others, would otherwise
-// make the dry runs nest without end.
+// Bounds the nesting of dry runs through chains of different macros; a macro
+// is never run again inside its own dry run.
 constexpr int MaxDryRunDepth = 16;
 
 constexpr std::int16_t DrumMelodic = -1;
@@ -64,6 +64,8 @@ struct TranslationState {
     bool outputOn = true;
     bool channelChanged = false;
     int dryRunDepth = 0;
+    // By macro number: a dry run of its body is under way.
+    std::array<bool, MacroNumberCount> inDryRun{};
     int step = 0;  // 1 or 2 while a step runs
     int macroOrdinal = 0;
 

@@ -79,6 +79,24 @@ TEST(TranslationSteps, MacroCallingItselfEnds) {
     EXPECT_EQ(result.destination, "M:1,cM1 o4;\nP:M1 o3;\n");
 }
 
+// A macro that calls itself several times must not make the dry runs grow
+// with every level of nesting: a macro is not run again inside its own run.
+TEST(TranslationSteps, MacroCallingItselfSeveralTimesEnds) {
+    const Conversion result = convertText("M:1,M1 M1 M1 M1 @4 o5;\nP:M1 o4;\n");
+    EXPECT_EQ(result.temporary, "M:1,M1 M1 M1 M1 @4 o5;\nP:M1 o2;\n");
+    // The calls in the written body are dry-run too, so @4 finds its own
+    // octave offset in place already.
+    EXPECT_EQ(result.destination, "M:1,M1 M1 M1 M1 @38 o3;\nP:M1 o2;\n");
+    EXPECT_EQ(result.console, "MP|MP");
+}
+
+// Macros that call each other in a ring end the same way.
+TEST(TranslationSteps, MacrosCallingEachOtherEnd) {
+    const Conversion result = convertText("M:1,c;M:2,M1 M1 M1;M:1,M2 M2 M2 o5;P:M1 o4;");
+    EXPECT_EQ(result.temporary, "M:1,c;M:2,M1 M1 M1;M:1,M2 M2 M2 o5;P:M1 o3;");
+    EXPECT_EQ(result.console, "MMMP|MMMP");
+}
+
 TEST(TranslationSteps, MacroStatementsBeyondTheRecordsAreCopied) {
     std::string source;
     for (int i = 0; i < 1000; ++i) {

@@ -23,9 +23,9 @@ constexpr int RandomMax = 32767;
 void seedRandom(unsigned seed);
 int nextRandom();
 
-// Temporary files that must not survive the process: on SIGINT, SIGTERM and
-// SIGHUP each registered path is deleted and the process then ends by that
-// signal. Normal ends delete their files themselves and unregister them.
+// Temporary files that must not survive the process: on SIGINT, SIGTERM,
+// SIGHUP and SIGPIPE each registered path is deleted and the process then
+// ends by that signal. Normal ends delete their files themselves and unregister them.
 // At most MaxTemporaryFiles paths are held at once, each shorter than
 // MaxTemporaryPath bytes; registering more, or a longer one, fails. Work
 // files live in a work directory that may itself be nearly as long as a file

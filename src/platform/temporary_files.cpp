@@ -23,7 +23,9 @@ struct TemporarySlot {
 
 std::array<TemporarySlot, MaxTemporaryFiles> slots;
 
-constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: output into a pipe whose reader has gone (zarvo song | head)
+// ends the program as surely as an interrupt does.
+constexpr std::array<int, 4> CleanupSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void onTerminationSignal(int signalNumber) {
     for (TemporarySlot& slot : slots) {

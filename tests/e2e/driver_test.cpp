@@ -170,6 +170,43 @@ TEST(DriverProgram, TerminationRemovesTheWorkFile) {
     EXPECT_FALSE(dir.exists(WorkFile));
 }
 
+// Output into a pipe whose reader has gone (zarvo song | head) ends the
+// program by SIGPIPE in the middle of a pass; its work files go with it.
+TEST(DriverProgram, ABrokenOutputPipeRemovesTheWorkFiles) {
+    e2e::TempDir dir;
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        body += "c4 ` ";  // a warning with its location each time: far more than a buffer
+    }
+    dir.write("song.mml", "P1: " + body + ";");
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);  // the test runner may have left it ignored
+        ::dup2(output[1], 1);
+        int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 2);
+        ::close(output[0]);
+        ::close(output[1]);
+        ::setenv("TMP", dir.path().c_str(), 1);
+        ::setenv("TEMP", dir.path().c_str(), 1);
+        if (::chdir(dir.path().c_str()) != 0) {
+            ::_exit(127);
+        }
+        ::execl(ZARVO_BINARY, ZARVO_BINARY, "song.mml", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[0]);
+    ::close(output[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+}
+
 TEST(DriverProgram, EndOfOptionsMakesFileNames) {
     e2e::TempDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--", "/D96"}, dir.path());

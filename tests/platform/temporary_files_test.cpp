@@ -14,7 +14,7 @@
 namespace {
 
 TEST(TerminationCleanup, DeletesRegisteredFilesAndEndsByTheSignal) {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         ScratchDir dir;
         dir.write("one.tmp", "1");
         dir.write("two.tmp", "2");

@@ -207,6 +207,20 @@ TEST(DriverProgram, ABrokenOutputPipeRemovesTheWorkFiles) {
     EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
 }
 
+// /EP waits for a key after each report; input that has ended counts as a
+// key, so a run from a pipe or in a batch job never hangs.
+TEST(DriverProgram, PauseOnMessageWithInputThatEnds) {
+    e2e::TempDir dir;
+    for (const std::string& keys : {std::string(), std::string("x")}) {
+        e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/EP", "/Q", "nosuch.mml"}, dir.path(), keys);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.out, "[Warning 002] /Q:無効なオプションです\n" +
+                             openError(dir.file("nosuch.mml")) + dir.file("nosuch.mml") +
+                             "を読み込んでいます...");
+        EXPECT_FALSE(dir.exists(WorkFile));
+    }
+}
+
 TEST(DriverProgram, EndOfOptionsMakesFileNames) {
     e2e::TempDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--", "/D96"}, dir.path());

@@ -111,23 +111,27 @@ struct TemporaryFile {
         }
         // A file that a signal could leave behind is not used at all.
         if (!platform::registerTemporaryFile(path)) {
-            file.close();
-            platform::deleteFile(path);
+            remove();
             return false;
         }
         registered = true;
         return true;
     }
-    ~TemporaryFile() {
+    // Deleted while still open and locked: another run waiting for the lock
+    // then finds the name gone and makes a fresh file, instead of taking one
+    // that is deleted under it a moment later.
+    void remove() {
         if (!file.isOpen()) {
             return;
         }
-        file.close();
         platform::deleteFile(path);
+        file.close();
         if (registered) {
             platform::unregisterTemporaryFile(path);
+            registered = false;
         }
     }
+    ~TemporaryFile() { remove(); }
 };
 
 int convert(const Console& console, const std::string& sourceName,
@@ -175,6 +179,7 @@ int convert(const Console& console, const std::string& sourceName,
         return ExitFailed;
     }
     destination.close();
+    temporary.remove();
     console.write(CreatedPrefix);
     console.write(destinationName);
     console.write("\n");

@@ -1,10 +1,14 @@
 // The converter as a whole program: its command line, the overwrite prompt,
 // the work file and the converted text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -244,4 +248,64 @@ TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
         EXPECT_TRUE(midi.ok) << midi.error;
         EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
     }
+}
+
+// A second run that waits for the work file's lock must find the name gone
+// once it gets the lock, or it would work in a file that the first run
+// deletes under it. The first run is held in the middle of its work by a
+// full console pipe while this test waits for the lock as such a run would.
+TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
+    e2e::TempDir dir;
+    std::string source;
+    for (int i = 0; i < 40000; ++i) {
+        source += "A:;";
+    }
+    dir.write("song.mml", source);
+    int console[2];
+    ASSERT_EQ(::pipe(console), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(console[1], STDOUT_FILENO);
+        ::close(console[0]);
+        ::close(console[1]);
+        if (::chdir(dir.path().c_str()) != 0 || ::setenv("TMP", dir.path().c_str(), 1) != 0) {
+            ::_exit(127);
+        }
+        ::execl(ZARVOIZE_BINARY, ZARVOIZE_BINARY, "song", "out", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(console[1]);
+    // The first letter of step 1 comes after the work file is open and locked,
+    // and the rest of the output does not fit into the pipe.
+    std::string out;
+    char buffer[4096];
+    while (out.find("Step 1 -> A") == std::string::npos) {
+        const ssize_t got = ::read(console[0], buffer, 1);
+        ASSERT_GT(got, 0);
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::string workPath = dir.file(TemporaryName);
+    const int work = ::open(workPath.c_str(), O_RDWR);
+    ASSERT_GE(work, 0);
+    bool nameStillThere = true;
+    std::thread waiter([&] {
+        ::flock(work, LOCK_EX);
+        struct stat info;
+        nameStillThere = ::lstat(workPath.c_str(), &info) == 0;
+        ::flock(work, LOCK_UN);
+    });
+    ssize_t got;
+    while ((got = ::read(console[0], buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(console[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    waiter.join();
+    ::close(work);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(nameStillThere);
+    EXPECT_FALSE(dir.exists(TemporaryName));
+    EXPECT_EQ(out.substr(out.size() - 17), "\nCreated out.mml\n");
 }

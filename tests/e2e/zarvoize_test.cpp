@@ -101,6 +101,8 @@ TEST(Zarvoize, CommandLineFailures) {
         {{}, Banner + Usage},
         {{"/X", "a.mid"}, Banner + Usage},
         {{"song"}, Banner + Parameter + Usage},
+        // A word that starts with '/' is an option, an absolute path as well.
+        {{"/abs/dir/song.mml", "out"}, Banner + Parameter + Usage},
         {{"song", "out", "third"}, Banner + Parameter},
         {{"SONG.MML", "song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},
         {{"song", "Song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},

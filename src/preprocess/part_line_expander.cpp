@@ -102,9 +102,11 @@ int PartLineExpander::expandPartStatement() {
                 uncopyLast();
                 if (reader.readNext() != ':') {
                     reader.skip(-1);
-                    break;
+                } else {
+                    skipComment();
                 }
-                skipComment();
+                // The ':' left the work file: without a marker pass 2 would
+                // place everything after it one column too far left.
                 reader.writeColumnMarker();
                 break;
             }

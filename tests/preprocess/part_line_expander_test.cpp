@@ -79,8 +79,10 @@ TEST_F(PartLineExpanderTest, ArgumentParts) {
 
 TEST_F(PartLineExpanderTest, CommentsExtendedCommandsAndBars) {
     const ExpansionCase cases[] = {
-        {"P1:c:d::comment::e::tail\nf *x('M1:)g;", "P1:<C3>cd<C17>e<L2@25>\n<C0>f *x('M1:)g;"},
-        {"P1:c|d :\ne;", "P1:<C3>c|<C5>d <L2@9>\ne;"},
+        {"P1:c:d::comment::e::tail\nf *x('M1:)g;", "P1:<C3>c<C5>d<C17>e<L2@25>\n<C0>f *x('M1:)g;"},
+        // A single ':' leaves the work file; the marker keeps the columns after it.
+        {"P1:c|d :\ne;", "P1:<C3>c|<C5>d <C8><L2@9>\ne;"},
+        {"P1:c:d4;", "P1:<C3>c<C5>d4;"},
         {"P1:a::x;y\nb;", "P1:<C3>a<L2@10>\n<C0>b;"},
     };
     for (const ExpansionCase& c : cases) {

@@ -153,7 +153,11 @@ void Preprocessor::skipStatement() {
 void Preprocessor::copyStatement() {
     for (;;) {
         const int ch = reader->copyNext();
-        if (reader->atInputEnd() || ch == EndOfFileByte) {
+        if (reader->atInputEnd()) {
+            endIncludedStatement();
+            return;
+        }
+        if (ch == EndOfFileByte) {
             return;
         }
         if (ch == '"') {
@@ -282,5 +286,17 @@ void Preprocessor::optionStatement() {
 }
 
 void Preprocessor::partStatement() {
-    expander->expandPartStatement();
+    if (expander->expandPartStatement() != 0) {
+        // The part interpreter reads a ^Z as a command, not as the end.
+        quoted = false;
+        endIncludedStatement();
+    }
+}
+
+// Pass 2 sees no file boundaries: a statement left open at the end of an
+// included file would take in the including file's next statement.
+void Preprocessor::endIncludedStatement() {
+    if (includeDepth > 0) {
+        writeStatementEnd();
+    }
 }

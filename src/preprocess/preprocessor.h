@@ -47,6 +47,8 @@ class Preprocessor {
     // Reads the rest of the statement without copying, then writes its end.
     void skipStatement();
     void writeStatementEnd();
+    // Ends a copied statement that the end of an included file cut off.
+    void endIncludedStatement();
     // True when the pass is over (the main file ended).
     bool endOfFile();
 

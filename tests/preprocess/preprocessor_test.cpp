@@ -171,6 +171,32 @@ TEST_F(PreprocessorTest, IncludeFiles) {
                               std::to_string(afterInclude + 7) + ">\n");
 }
 
+// A statement that an included file leaves open is ended with that file, so
+// that pass 2 does not take the including file's next statement into it. A
+// statement ended by ^Z is complete already.
+TEST_F(PreprocessorTest, AnIncludedFileEndsItsLastStatement) {
+    const struct {
+        const char* included;
+        const char* work;
+    } cases[] = {
+        {"P3:e", "P3:e;"},
+        {"P3:e\x1A", "P3:e\x1A;"},
+        {"X:\"a;b", "X:\"a;b\";"},
+        {"X:a\x1A", "X:a\x1A"},
+        {"C:x", "C:;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.included);
+        TearDown();
+        SetUp();
+        const std::string inc = folder.write("inc.mml", c.included);
+        runPass1("N:" + inc + ";P2:d;");
+        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(workFile(), "N:;" + std::string(c.work) + "<C" + std::to_string(3 + inc.size()) +
+                                  ">P2:<C" + std::to_string(6 + inc.size()) + ">d;");
+    }
+}
+
 TEST_F(PreprocessorTest, IncludeNesting) {
     // inc1 ... inc16 open sixteen levels; the seventeenth include is refused.
     for (int i = 1; i <= 17; ++i) {

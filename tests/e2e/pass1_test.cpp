@@ -72,4 +72,30 @@ TEST(Pass1Program, AnIncludeEndingWithControlZ) {
     EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
 }
 
+// Sources that refer to themselves without end: pass 1 refuses the reference
+// or include one level too deep, reads on and ends, and the run fails.
+TEST(Pass1Program, SelfReferenceEnds) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "D:r,c'r();\nM:5,dM5;\nP1:'r() M5;\n");
+    const std::string nesting = "[Error 037] MMLファイルのネストが深すぎます\n";
+    const e2e::RunResult macros = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
+    const std::string song = dir.file("song.mml");
+    EXPECT_EQ(macros.status, 1);
+    EXPECT_EQ(macros.out, reading(dir, "song.mml") + Heading + "DMP\n" + song +
+                              "(3)\nP1:'r(\033[45m)\033[0m M5;\n" + nesting + "\n" + song +
+                              "(3)\nP1:'r() M\033[45m5\033[0m;\n" + nesting);
+
+    dir.write("self.mml", "N:self.mml;\nP1:c;\n");
+    const e2e::RunResult includes = e2e::run(ZARVO_BINARY, {"self.mml"}, dir.path());
+    std::string letters = "N";
+    for (int level = 0; level < 16; ++level) {
+        letters += "\033[34mN";
+    }
+    EXPECT_EQ(includes.status, 1);
+    EXPECT_EQ(includes.out, reading(dir, "self.mml") + Heading + letters + "\n" +
+                                dir.file("self.mml") + "(1)\n" + nesting + std::string(16, 'P') +
+                                "\033[0mP");
+    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+}
+
 }  // namespace

@@ -33,6 +33,11 @@ int emitEventAt(SongContext& song, std::int32_t time, std::uint8_t* bytes, int l
     track.partIndex = song.currentPart->partIndex;
     track.writeEvent(time - track.time, bytes, length);
     track.time = time;
+    // Deleted events and placeholders carry only time; the conductor's events
+    // (output track -1) belong to no part.
+    if (length > 0 && bytes[0] >= 0x80 && track.partIndex >= 0 && track.partIndex < PartCount) {
+        song.placedEvents[static_cast<std::size_t>(track.partIndex)] = true;
+    }
     return t;
 }
 

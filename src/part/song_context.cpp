@@ -87,9 +87,11 @@ SongContext::~SongContext() {
         return;
     }
     // The closing time-only event makes each stream's length include the
-    // part's trailing rests.
-    for (PartState& part : parts) {
-        if (store->usedFlags[static_cast<std::size_t>(part.streamNumber)] != 0) {
+    // part's trailing rests, also for a part heard only in internal tracks
+    // (chords, splits), whose track would otherwise end with its last note-off.
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        PartState& part = parts[p];
+        if (store->usedFlags[static_cast<std::size_t>(part.streamNumber)] != 0 || placedEvents[p]) {
             std::uint8_t timeOnly = 0x10;
             part.writeEvent(part.pendingDelta, &timeOnly, 1);
         }

@@ -65,6 +65,9 @@ class SongContext {
     std::uint8_t splitDepth = 0;  // 0 to MaxSplitDepth
     std::array<WaveformInstance, WaveformCount> waveformInstances{};
     std::array<WaveformDefinition, WaveformCount> waveformDefinitions{};
+    // Set for a part once an internal track holds a sounding event of it: its
+    // stream is closed at its own time even when the part never wrote to it.
+    std::array<bool, PartCount> placedEvents{};
 
     // Filled in by the track split's set-up; empty while splits cannot be
     // opened. ',' inside a split ends the current section; ';' with a split

@@ -98,6 +98,19 @@ TEST_F(Pass2Test, LateNoteOffsEndEachPartsTrack) {
     EXPECT_EQ(track(c, 2), "0 91 3E 64\n60 91 3E 00\n60 FF 2F\n");
 }
 
+// A part made only of chords has nothing in its own stream; its track still
+// ends after its rests.
+TEST_F(Pass2Test, ChordPartEndsAfterItsRests) {
+    for (const char* format : {"/F1", "/F0"}) {
+        const Compiled c = compile("P: \\(ceg)4 r4;", {format});
+        EXPECT_EQ(c.result.status, 0) << c.result.out;
+        EXPECT_EQ(track(c, c.midi.format == 1 ? 1 : 0),
+                  "0 90 3C 64\n0 90 40 64\n0 90 43 64\n42 90 3C 00\n42 90 40 00\n42 90 43 00\n"
+                  "96 FF 2F\n")
+            << format;
+    }
+}
+
 TEST_F(Pass2Test, ErrorInPass2EndsWithStatus2AndNoFile) {
     const Compiled c = compile("P: \\T0 c;");
     EXPECT_EQ(c.result.status, 2);

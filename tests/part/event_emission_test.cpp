@@ -82,10 +82,11 @@ TEST_F(EventEmissionTest, DuringASplitEventsGoToInternalTracksAtThePartsTime) {
     std::uint8_t a[3] = {0x90, 0x3C, 0x64};
     EXPECT_EQ(emitEvent(*song, a, 3), 0);
     EXPECT_EQ(part.pendingDelta, 24);
+    EXPECT_EQ(runSettings.trackStore->usedFlags[100], 0);  // the own stream is left alone
     song->splitDepth = 0;
     close();
     EXPECT_EQ(stream(0), "[5] +24 94 3C 64");
-    EXPECT_EQ(stream(100), "");
+    EXPECT_EQ(stream(100), "+24 14");  // only the part's end, written at closing
 }
 
 }  // namespace

@@ -158,4 +158,29 @@ TEST_F(SongContextTest, ClosingEndsEachUsedPartStreamWithItsRest) {
     expectStoreInvariants(*runSettings.trackStore);
 }
 
+// A part whose events all lie in internal tracks (a chord, a split) still
+// ends at its own time: its rests would otherwise be lost from its track.
+TEST_F(SongContextTest, ClosingEndsAPartHeardOnlyInInternalTracks) {
+    SongContext& s = start();
+    s.currentPart = &s.parts[3];
+    std::uint8_t noteOn[3] = {0x90, 0x3C, 0x64};
+    emitEventAt(s, 0, noteOn, 3);
+    s.parts[3].advance(96);
+    s.parts[0].partIndex = -1;  // the conductor's events end no part
+    s.currentPart = &s.parts[0];
+    std::uint8_t tempo[6] = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    emitEventAt(s, 0, tempo, 6);
+    s.parts[0].partIndex = 0;
+    s.parts[0].advance(48);
+    s.currentPart = &s.parts[6];
+    std::uint8_t deleted[3] = {0x00, 0x00, 0x00};
+    emitEventAt(s, 0, deleted, 3);  // carries no sound: ends nothing either
+    s.parts[6].advance(48);
+    close();
+    EXPECT_EQ(stream(99), "+96 13");
+    EXPECT_EQ(stream(96), "");
+    EXPECT_EQ(stream(102), "");
+    expectStoreInvariants(*runSettings.trackStore);
+}
+
 }  // namespace

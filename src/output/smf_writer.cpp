@@ -115,8 +115,9 @@ void SmfWriter::findTracks() {
             continue;
         }
         std::int16_t tag = 0;
+        Event e;
         while (readEventHeader(k, tag) >= 0) {
-            const Event e = readEventBody(k, 0);
+            readEventBody(k, e);
             if (!e.complete) {
                 break;
             }
@@ -179,12 +180,13 @@ std::int32_t SmfWriter::readEventHeader(int stream, std::int16_t& tag) {
     return delta;
 }
 
-SmfWriter::Event SmfWriter::readEventBody(int stream, std::int32_t time) {
-    Event e;
-    e.time = time;
+void SmfWriter::readEventBody(int stream, Event& e) {
+    e.status = 0;
+    e.data.clear();
+    e.complete = false;
     const int status = readByte(stream);
     if (status < 0) {
-        return e;
+        return;
     }
     e.status = static_cast<std::uint8_t>(status);
     const int fixed = fixedDataBytes(e.status);
@@ -193,13 +195,13 @@ SmfWriter::Event SmfWriter::readEventBody(int stream, std::int32_t time) {
         if (e.status == 0xFF) {
             const int type = readByte(stream);
             if (type < 0) {
-                return e;
+                return;
             }
             e.data.push_back(static_cast<std::uint8_t>(type));
         }
         const std::int32_t length = readQuantity(stream);
         if (length < 0) {
-            return e;
+            return;
         }
         std::uint8_t quantity[MaxQuantityBytes];
         const int n = encodeQuantity(length, quantity);
@@ -209,12 +211,11 @@ SmfWriter::Event SmfWriter::readEventBody(int stream, std::int32_t time) {
     for (int i = 0; i < count; ++i) {
         const int b = readByte(stream);
         if (b < 0) {
-            return e;  // the stream ended inside the event: it is not written
+            return;  // the stream ended inside the event: it is not written
         }
         e.data.push_back(static_cast<std::uint8_t>(b));
     }
     e.complete = true;
-    return e;
 }
 
 // Deleted and time-only events only carry time. A lone data byte (0x20-0x7F)
@@ -262,7 +263,10 @@ void SmfWriter::writeTrack(int number) {
         writeByte(0);
     }
 
-    std::array<bool, StreamCount> active{};
+    // Only the streams that still hold events are compared, in increasing
+    // stream order, so that the lower stream wins at equal times.
+    std::array<std::int16_t, StreamCount> active{};
+    std::size_t activeCount = 0;
     std::array<std::int64_t, StreamCount> nextTime{};
     std::array<std::int16_t, StreamCount> tags{};
     for (int k = 0; k < StreamCount; ++k) {
@@ -270,7 +274,9 @@ void SmfWriter::writeTrack(int number) {
         readPosition[i] = startPosition[i];
         if (readPosition[i] >= 0) {
             const std::int32_t delta = readEventHeader(k, tags[i]);
-            active[i] = delta >= 0;
+            if (delta >= 0) {
+                active[activeCount++] = static_cast<std::int16_t>(k);
+            }
             nextTime[i] = delta;
         }
     }
@@ -278,22 +284,20 @@ void SmfWriter::writeTrack(int number) {
     std::int64_t lastWritten = 0;
     std::int64_t latestEnd = 0;
     std::int64_t partEnd = 0;
-    for (;;) {
-        int chosen = -1;
-        for (int k = 0; k < StreamCount; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            if (active[i] &&
-                (chosen < 0 || nextTime[i] < nextTime[static_cast<std::size_t>(chosen)])) {
-                chosen = k;
+    Event e;
+    while (activeCount > 0) {
+        std::size_t slot = 0;
+        for (std::size_t a = 1; a < activeCount; ++a) {
+            if (nextTime[static_cast<std::size_t>(active[a])] <
+                nextTime[static_cast<std::size_t>(active[slot])]) {
+                slot = a;
             }
         }
-        if (chosen < 0) {
-            break;
-        }
+        const int chosen = active[slot];
         const auto c = static_cast<std::size_t>(chosen);
         currentStream = static_cast<std::int16_t>(chosen);
         eventTag = tags[c];
-        const Event e = readEventBody(chosen, 0);
+        readEventBody(chosen, e);
         const bool selected = outputTrack == EveryTrack || eventTag == outputTrack;
         if (e.complete && selected && isWrittenKind(e.status)) {
             writeQuantity(static_cast<std::int32_t>(
@@ -309,7 +313,10 @@ void SmfWriter::writeTrack(int number) {
             nextTime[c] += delta;
             continue;
         }
-        active[c] = false;
+        std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
+                  active.begin() + static_cast<std::ptrdiff_t>(activeCount),
+                  active.begin() + static_cast<std::ptrdiff_t>(slot));
+        --activeCount;
         latestEnd = std::max(latestEnd, nextTime[c]);
         if (chosen == ownStream) {
             partEnd = nextTime[c];

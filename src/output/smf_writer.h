@@ -26,7 +26,6 @@ class SmfWriter {
 
   private:
     struct Event {
-        std::int32_t time = 0;  // absolute, in ticks
         std::uint8_t status = 0;
         std::vector<std::uint8_t> data;  // what follows the status in the file
         bool complete = false;
@@ -37,8 +36,9 @@ class SmfWriter {
     // The delta of the next record (its tag noted for internal tracks), or -1
     // at the end of the stream.
     std::int32_t readEventHeader(int stream, std::int16_t& tag);
-    // Reads the status and the data of the record whose header was read.
-    Event readEventBody(int stream, std::int32_t time);
+    // Reads the status and the data of the record whose header was read
+    // (into e, whose buffer is reused from event to event).
+    void readEventBody(int stream, Event& e);
     bool isWrittenKind(std::uint8_t status) const;
     bool partHasEvents(int partTrack);
     void findTracks();

@@ -60,6 +60,65 @@ TEST_F(Pass2Test, OneNoteGivesTheConductorAndOnePartTrack) {
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
+TEST_F(Pass2Test, OneNoteInFormat0IsOneTrackOfTheSameEvents) {
+    const Compiled c = compile("P1: c4;", {"/F0"});
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    const std::string expected =
+        std::string("MThd\0\0\0\6\0\0\0\1\0\x30", 14) +
+        std::string("MTrk\0\0\0\x0C\0\x90\x3C\x64\x2A\x90\x3C\0\6\xFF\x2F\0", 20);
+    EXPECT_EQ(dir.read("song.MID"), expected);
+    EXPECT_NE(c.result.out.find("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ0 / 1ﾄﾗｯｸ)\n"
+                                "Writing... ﾄﾗｯｸ 1(12 bytes)\nMIDIデータ完成！\n"),
+              std::string::npos);
+}
+
+// Repeats, part selection and the step check with real notes: the part tracks
+// of format 1 and what the console shows.
+TEST_F(Pass2Test, RepeatsSelectionAndStepCheckWithNotes) {
+    const std::string C = "0 90 3C 64\n42 90 3C 00\n";
+    const std::string Warning1 = "[Warning 001] ステップがずれています:\n";
+    struct Case {
+        const char* body;
+        std::vector<std::string> options;
+        std::vector<std::string> parts;  // the part tracks in order
+        std::string report;              // "" when nothing is reported
+    };
+    const Case cases[] = {
+        {"|c|", {}, {C + "48 90 3C 64\n90 90 3C 00\n96 FF 2F\n"}, ""},
+        {"|c|1", {}, {C + "48 FF 2F\n"}, ""},
+        {"|c|3", {}, {C + "48 90 3C 64\n90 90 3C 00\n96 90 3C 64\n138 90 3C 00\n144 FF 2F\n"}, ""},
+        {"\\T5 c , d",
+         {},
+         {"0 94 3C 64\n42 94 3C 00\n48 FF 2F\n", "0 95 3E 64\n42 95 3E 00\n48 FF 2F\n"},
+         ""},
+        {",, c", {}, {"0 92 3C 64\n42 92 3C 00\n48 FF 2F\n"}, ""},
+        // Exactly the tolerance of 6 ticks, then one tick more.
+        {"c4 , c4 r6/", {}, {C + "48 FF 2F\n", "0 91 3C 64\n42 91 3C 00\n54 FF 2F\n"}, ""},
+        {"c4 , c4 r7/",
+         {},
+         {C + "48 FF 2F\n", "0 91 3C 64\n42 91 3C 00\n55 FF 2F\n"},
+         Warning1 + "1:48 / 2:55\n"},
+        {"c4 , c4 r7/", {"/SN"}, {C + "48 FF 2F\n", "0 91 3C 64\n42 91 3C 00\n55 FF 2F\n"}, ""},
+        {"c4 , r , c4 r7/",
+         {},
+         {C + "48 FF 2F\n", "0 92 3C 64\n42 92 3C 00\n55 FF 2F\n"},
+         Warning1 + "1:48 / 2:48 / 3:55\n"},
+    };
+    for (const Case& k : cases) {
+        const Compiled c = compile(std::string("P: ") + k.body + ";", k.options);
+        EXPECT_EQ(c.result.status, 0) << k.body << c.result.out;
+        ASSERT_EQ(c.midi.tracks.size(), k.parts.size() + 1) << k.body;
+        for (std::size_t i = 0; i < k.parts.size(); ++i) {
+            EXPECT_EQ(track(c, i + 1), k.parts[i]) << k.body;
+        }
+        // From the first report up to the writer's first line.
+        const std::string& out = c.result.out;
+        const std::size_t at = std::min(out.find("[Warning"), out.find("[Error"));
+        const std::size_t end = out.find("\n" + dir.path() + "/song.MID");
+        EXPECT_EQ(at < end ? out.substr(at, end - at) : "", k.report) << k.body;
+    }
+}
+
 TEST_F(Pass2Test, Format0PutsEverythingInOneTrack) {
     // The header is free text: the next statement starts at part 1 again.
     const Compiled c = compile("P1: c4 , e4; P2: d4;", {"/F0"});

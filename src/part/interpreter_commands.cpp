@@ -73,6 +73,9 @@ void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
     if (song.repeatState == 0) {
         song.repeatState = 1;
         song.repeatPosition = in.tell();
+        song.repeatLine = in.lineNumber;
+        song.repeatLineOffset = in.lineOffset;
+        song.repeatColumn = in.column;
         return;
     }
     if (song.repeatState == 1) {
@@ -83,6 +86,10 @@ void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
     --song.repeatCount;
     if (song.repeatCount > 0) {
         in.seek(song.repeatPosition);
+        in.lineNumber = song.repeatLine;
+        in.lineOffset = song.repeatLineOffset;
+        in.column = song.repeatColumn;
+        runSettings.currentLine = song.repeatLine;
         return;
     }
     song.repeatState = 0;

@@ -52,6 +52,11 @@ class SongContext {
     std::int16_t repeatState = 0;  // 0 none, 1 open, 2 counting
     std::int16_t repeatCount = 0;
     std::int32_t repeatPosition = 0;
+    // Where in the source the opening bar stands, put back with each seek to
+    // repeatPosition: the line markers before it are not read again.
+    std::uint16_t repeatLine = 1;
+    std::int32_t repeatLineOffset = 0;
+    std::int16_t repeatColumn = 0;
     std::int32_t rhythmStrikeTime = 0;
     std::uint8_t rhythmStrikeMarks = 0;
     std::array<std::uint8_t, RhythmLevelCount> rhythmLevels{};

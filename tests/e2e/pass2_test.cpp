@@ -119,6 +119,20 @@ TEST_F(Pass2Test, RepeatsSelectionAndStepCheckWithNotes) {
     }
 }
 
+// The second pass of a repeat that spans source lines shows its reports at
+// the lines they come from.
+TEST_F(Pass2Test, RepeatOverTwoLinesReportsEachPassAtTheRightLine) {
+    const Compiled c = compile("P: | h\n c |;");
+    const std::string report = dir.path() +
+                               "/song.mml(1)\nP: | \033[45mh\033[0m\n[Warning 008] "
+                               "変な文字があります:'H'\n";
+    const std::size_t first = c.result.out.find(report);
+    ASSERT_NE(first, std::string::npos) << c.result.out;
+    EXPECT_NE(c.result.out.find(report, first + report.size()), std::string::npos) << c.result.out;
+    EXPECT_EQ(c.result.out.find("song.mml(2)"), std::string::npos) << c.result.out;
+    EXPECT_EQ(track(c, 1), "0 90 3C 64\n42 90 3C 00\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n");
+}
+
 TEST_F(Pass2Test, Format0PutsEverythingInOneTrack) {
     // The header is free text: the next statement starts at part 1 again.
     const Compiled c = compile("P1: c4 , e4; P2: d4;", {"/F0"});

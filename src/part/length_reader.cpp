@@ -100,11 +100,16 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
         sum = 0;
     }
     std::int32_t fractions = part.lengthFraction;
-    while (!in.atEnd && nextNonBlank(in) == '^') {
+    // Once the data has ended the stream already stands on its last byte;
+    // giving back once more would step onto the byte before it.
+    while (!in.atEnd) {
+        if (nextNonBlank(in) != '^') {
+            in.skip(-1);
+            break;
+        }
         sum += readLength(song, part, in);
         fractions += part.lengthFraction;
     }
-    in.skip(-1);
     part.lengthFraction = fractions;
     return sum;
 }

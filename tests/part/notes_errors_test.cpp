@@ -47,6 +47,21 @@ TEST(MelodyErrorTest, LengthOperatorAtTheVeryEndOfTheFileEnds) {
     }
 }
 
+TEST(MelodyErrorTest, EveryCutOfAMelodyEndsAtTheEndOfTheFile) {
+    // The unget at the end of the data steps back onto the last byte: no
+    // reader may take that byte for more input without end.
+    const std::string melody =
+        "O5 L8 c#+-/(>10<5 V64 Q4 q+5 Q/8 Q(4))4..-16-8/ r/ r4-^8 ~f+-/ f/ Q+60 Q-6 "
+        "Q(4 Q/ Q( Q+ \\Z(2^8) \\Z(Z) c0 <2 >> L. L/ L4-16 d(Q/+16)2 e-8.";
+    for (std::size_t cut = 1; cut <= melody.size(); ++cut) {
+        SCOPED_TRACE(melody.substr(0, cut));
+        NotesSong s(melody.substr(0, cut));
+        s.run();
+        EXPECT_GE(s.part(1).time, 0);
+        EXPECT_GE(s.part(1).pendingDelta, 0);
+    }
+}
+
 TEST(MelodyErrorTest, StatementCutShortByTheEndOfTheFile) {
     NotesSong s("c4 d");
     s.run();

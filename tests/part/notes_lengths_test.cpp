@@ -2,6 +2,8 @@
 // tick lengths, the zero length and the default length.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "part/length_reader.h"
 #include "part/notes_song.h"
 
@@ -64,6 +66,18 @@ TEST(LengthTest, TiedLengthsAddTheirFractions) {
     SongContext& song = s.song();
     EXPECT_EQ(readTiedLength(song, s.part(1), *song.reader), 114);
     EXPECT_EQ(s.part(1).lengthFraction, 120000);
+}
+
+TEST(LengthTest, TiedLengthAtTheEndOfTheFileStaysOnItsLastByte) {
+    // Like every reader, the tied length leaves the stream on the last byte
+    // when the data ends, not on the one before it.
+    for (const char* text : {"4^8", "4", "4^"}) {
+        SCOPED_TRACE(text);
+        NotesSong s(text);
+        SongContext& song = s.song();
+        readTiedLength(song, s.part(1), *song.reader);
+        EXPECT_EQ(song.reader->tell(), static_cast<std::int32_t>(std::strlen(text)) - 1);
+    }
 }
 
 TEST(LengthTest, NegativeFirstTiedLengthCountsAsZero) {

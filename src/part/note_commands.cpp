@@ -6,6 +6,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
+#include "part/event_emission.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
@@ -33,6 +34,14 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
 }
 
 void rest(SongContext& song, PartState& part, TempStream& in, int) {
+    // '%' took the stored note-offs of the sounding notes for the note it
+    // bends to; with a rest in between they end where the rest begins, or
+    // they would sound on for good.
+    if (part.bendSlur == BendSlur::Pending) {
+        for (int i = 0; i < part.soundingCount; ++i) {
+            emitNoteOff(song, part.soundingNotes[static_cast<std::size_t>(i)].note);
+        }
+    }
     const std::int32_t length = readEventLength(song, part, in);
     part.advance(length);
     part.lastLength = length;

@@ -76,11 +76,14 @@ void recordNoteOff(SongContext& song, int stream) {
 
 void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note) {
     PartState& part = *song.currentPart;
-    if (part.bendSlur != BendSlur::None && part.soundingCount != 0) {
-        if (part.bendSlur == BendSlur::Pending) {
-            bendToNote(song, note);
-            return;
-        }
+    if (part.bendSlur == BendSlur::Pending && part.soundingCount != 0) {
+        bendToNote(song, note);
+        return;
+    }
+    // The bend stays in the channel after the bent note has ended (a rest
+    // between them clears the sounding notes), so it is taken back before
+    // any later note is struck.
+    if (part.bendSlur == BendSlur::Active) {
         emitBend(song, 0);
         part.bendSlur = BendSlur::None;
     }

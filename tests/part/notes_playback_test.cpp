@@ -87,6 +87,24 @@ TEST(PlaybackTest, BendSlurWithoutSoundingNoteStrikes) {
     EXPECT_EQ(s.partEvents(1), "0 90 3C 64\n42 90 3C 00\n96 90 40 64\n138 90 40 00\n");
 }
 
+TEST(PlaybackTest, BentNoteBeforeARestIsRecentredAtTheNextNote) {
+    // The rest ends the bent note; the next note must not sound bent.
+    NotesSong s("c4 % e4 r4 g4;");
+    EXPECT_EQ(s.run(), "");
+    EXPECT_EQ(s.part(1).bendSlur, BendSlur::None);
+    EXPECT_EQ(s.partEvents(1),
+              "0 90 3C 64\n42 00 3C 00\n48 B0 06 0C\n48 E0 2A 55\n90 90 3C 00\n"
+              "144 E0 00 40\n144 90 43 64\n186 90 43 00\n");
+}
+
+TEST(PlaybackTest, SlurredNoteFollowedByARestEndsWhereTheRestBegins) {
+    // '%' took the note-off of c for the next note; the rest comes first.
+    NotesSong s("c4 % r4 e4;");
+    EXPECT_EQ(s.run(), "");
+    EXPECT_EQ(s.partEvents(1), "0 90 3C 64\n42 00 3C 00\n48 90 3C 00\n96 90 40 64\n138 90 40 00\n");
+    EXPECT_EQ(s.internalEvents(), "");
+}
+
 TEST(PlaybackTest, PortamentoNoteOffFollowsTheNewNoteOn) {
     NotesSong s("c4; d4;");
     s.runStatement();

@@ -54,11 +54,12 @@ TEST_F(NotesTest, OneNoteInFormatOne) {
     EXPECT_EQ(midi.format, 1);
     EXPECT_EQ(midi.trackCount, 2);
     EXPECT_EQ(midi.division, 48);
-    // The part track's exact bytes: delta, message; the end-of-track event.
-    const std::string bytes = dir.read("song.MID");
-    EXPECT_NE(bytes.find(std::string(
-                  "MTrk\0\0\0\x0c\x00\x90\x3c\x64\x2a\x90\x3c\x00\x06\xff\x2f\x00", 20)),
-              std::string::npos);
+    // The whole file: header, a conductor track holding only its end, and
+    // part 1's track of delta, message pairs.
+    EXPECT_EQ(dir.read("song.MID"),
+              std::string("MThd\0\0\0\6\0\1\0\2\0\x30", 14) +
+                  std::string("MTrk\0\0\0\4\0\xff\x2f\0", 12) +
+                  std::string("MTrk\0\0\0\x0c\0\x90\x3c\x64\x2a\x90\x3c\0\x06\xff\x2f\0", 20));
 }
 
 TEST_F(NotesTest, OneNoteInFormatZero) {
@@ -66,6 +67,9 @@ TEST_F(NotesTest, OneNoteInFormatZero) {
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(midi.format, 0);
     EXPECT_EQ(midi.trackCount, 1);
+    EXPECT_EQ(dir.read("song.MID"),
+              std::string("MThd\0\0\0\6\0\0\0\1\0\x30", 14) +
+                  std::string("MTrk\0\0\0\x0c\0\x90\x3c\x64\x2a\x90\x3c\0\x06\xff\x2f\0", 20));
 }
 
 TEST_F(NotesTest, MelodyWithAccidentalsOctavesDotsGatesAndVelocities) {

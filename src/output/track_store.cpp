@@ -26,21 +26,23 @@ TrackStore::TrackStore()
     }
     pageMap->fill(FreePage);
     path = runSettings.workDirectory + FileName;
-    // Registered before the file exists, so that a signal arriving while it is
-    // being created still removes it.
-    platform::registerTemporaryFile(path);
+    // Registered only once the file is ours: the open may wait for another
+    // run's lock, and a signal during that wait must not delete that run's file.
     handle = platform::openPrivateWorkFile(path);
     if (handle == platform::InvalidHandle) {
-        platform::unregisterTemporaryFile(path);
         reportError(ErrorCode::CannotCreateWorkFile);
+        return;
     }
+    platform::registerTemporaryFile(path);
 }
 
 TrackStore::~TrackStore() {
     if (handle != platform::InvalidHandle) {
-        platform::closeFile(handle);
+        // Deleted while still locked, so that a run waiting for the lock
+        // never takes a file that is deleted under it.
         platform::deleteFile(path);
         platform::unregisterTemporaryFile(path);
+        platform::closeFile(handle);
     }
 }
 

@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"r/ d;", "48 | 96", "[Error 007] 数値が指定されていません\n"},
                     ErrorCase{"L8 c(>0)/ d;", "0 24 | 48",
                               "[Error 007] 数値が指定されていません\n"},
-                    ErrorCase{"c/ d;", "0 48 | 96", ""}));
+                    ErrorCase{"c/ d;", "0 48 | 96", ""},
+                    ErrorCase{"L/ c;", "0 | 48", "[Error 007] 数値が指定されていません\n"},
+                    // only the final length counts: 48 - (24 - 48)
+                    ErrorCase{"c4-8-4 d;", "0 72 | 120", ""},
+                    ErrorCase{"c4-2 r-4 d;", "0 0 | 48",
+                              "[Error 020] 数値が範囲外です\n[Error 020] 数値が範囲外です\n"}));
 
 }  // namespace

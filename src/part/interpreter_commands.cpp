@@ -90,6 +90,9 @@ void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
         in.lineOffset = song.repeatLineOffset;
         in.column = song.repeatColumn;
         runSettings.currentLine = song.repeatLine;
+        // Reading the count may have met the end of a statement that the end
+        // of the file cuts short; the section itself lies before it.
+        in.atEnd = false;
         return;
     }
     song.repeatState = 0;

@@ -119,6 +119,12 @@ TEST_F(Pass2Test, RepeatsSelectionAndStepCheckWithNotes) {
     }
 }
 
+TEST_F(Pass2Test, RepeatCutShortByTheEndOfTheFileStillRepeats) {
+    const Compiled c = compile("P1: | c4 |2");
+    EXPECT_EQ(c.result.status, 0) << c.result.out;
+    EXPECT_EQ(track(c, 1), "0 90 3C 64\n42 90 3C 00\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n");
+}
+
 // The second pass of a repeat that spans source lines shows its reports at
 // the lines they come from.
 TEST_F(Pass2Test, RepeatOverTwoLinesReportsEachPassAtTheRightLine) {

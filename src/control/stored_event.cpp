@@ -36,3 +36,9 @@ void cancelStoredEvent(SongContext& song, const StoredEventRef& ref) {
         writer->patchByte(0, ref.eventPos);
     }
 }
+
+void restoreStoredEvent(SongContext& song, const StoredEventRef& ref, std::uint8_t status) {
+    if (TrackWriter* writer = writerOf(song, ref.track)) {
+        writer->patchByte(status, ref.eventPos);
+    }
+}

@@ -19,3 +19,7 @@ StoredEventRef storedEventAt(SongContext& song, int stream);
 // to 0; the MIDI writer drops it and carries its delta to the next event.
 // A reference to no stream is ignored.
 void cancelStoredEvent(SongContext& song, const StoredEventRef& ref);
+
+// Puts a cancelled event back by writing its status byte (channel included)
+// again; on an event that was never cancelled this changes nothing.
+void restoreStoredEvent(SongContext& song, const StoredEventRef& ref, std::uint8_t status);

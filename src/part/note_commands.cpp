@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "control/stored_event.h"
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
-#include "part/event_emission.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
+constexpr std::uint8_t NoteOnStatus = 0x90;
 
 void note(SongContext& song, PartState& part, TempStream& in, int letter) {
     NoteChoice choice;
@@ -34,12 +35,15 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
 }
 
 void rest(SongContext& song, PartState& part, TempStream& in, int) {
-    // '%' took the stored note-offs of the sounding notes for the note it
-    // bends to; with a rest in between they end where the rest begins, or
-    // they would sound on for good.
+    // '%' cancelled the stored note-off of the sounding note for the note it
+    // bends to; a rest comes first, so the note keeps its own note-off
+    // instead of sounding on for good. (A note struck while the slur waits
+    // has its note-off still in place; putting it back changes nothing.)
     if (part.bendSlur == BendSlur::Pending) {
+        const auto noteOff = static_cast<std::uint8_t>(NoteOnStatus | (part.channel & 0x0F));
         for (int i = 0; i < part.soundingCount; ++i) {
-            emitNoteOff(song, part.soundingNotes[static_cast<std::size_t>(i)].note);
+            const SoundingNote& sounding = part.soundingNotes[static_cast<std::size_t>(i)];
+            restoreStoredEvent(song, StoredEventRef{sounding.track, sounding.eventPos}, noteOff);
         }
     }
     const std::int32_t length = readEventLength(song, part, in);

@@ -97,12 +97,24 @@ TEST(PlaybackTest, BentNoteBeforeARestIsRecentredAtTheNextNote) {
               "144 E0 00 40\n144 90 43 64\n186 90 43 00\n");
 }
 
-TEST(PlaybackTest, SlurredNoteFollowedByARestEndsWhereTheRestBegins) {
+TEST(PlaybackTest, SlurredNoteFollowedByARestKeepsItsNoteOff) {
     // '%' took the note-off of c for the next note; the rest comes first.
-    NotesSong s("c4 % r4 e4;");
+    // The slur still waits, but e, struck plainly, is not ended twice.
+    NotesSong s("c4 % r4 e4 r4 g4;");
     EXPECT_EQ(s.run(), "");
-    EXPECT_EQ(s.partEvents(1), "0 90 3C 64\n42 00 3C 00\n48 90 3C 00\n96 90 40 64\n138 90 40 00\n");
+    EXPECT_EQ(s.partEvents(1),
+              "0 90 3C 64\n42 90 3C 00\n96 90 40 64\n138 90 40 00\n"
+              "192 90 43 64\n234 90 43 00\n");
     EXPECT_EQ(s.internalEvents(), "");
+}
+
+TEST(PlaybackTest, SlurredLongNoteFollowedByARestKeepsItsNoteOff) {
+    // The note-off beyond the note's end lies in an internal track, with the
+    // part's channel in its status byte.
+    NotesSong s("Q+60 c4 % r4;");
+    s.part(1).channel = 5;
+    EXPECT_EQ(s.run(), "");
+    EXPECT_EQ(s.internalEvents(), "i0 1 60 95 3C 00\n");
 }
 
 TEST(PlaybackTest, PortamentoNoteOffFollowsTheNewNoteOn) {

@@ -22,12 +22,11 @@ bool isDataByte(int value) {
 }  // namespace
 
 void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
-    // The continuous form "X(...)" is not available: its '(' is a strange
-    // character, as any command not built, and the whole argument list is
-    // passed over so that none of it is read as commands (a ',' inside it
+    // The continuous form "X(...)" is not available: its whole argument list
+    // is passed over so that none of it is read as commands (a ',' inside it
     // would change the part).
     if (acceptAfterBlanks(in, '(')) {
-        reportWarning(WarningCode::StrangeCharacter, '(');
+        reportError(ErrorCode::Syntax);
         skipPastClosingParen(in);
         return;
     }

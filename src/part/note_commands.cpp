@@ -19,7 +19,6 @@ namespace {
 
 constexpr int LowestOctave = -1;
 constexpr int HighestOctave = 9;
-constexpr std::uint8_t NoteOnStatus = 0x90;
 
 void note(SongContext& song, PartState& part, TempStream& in, int letter) {
     NoteChoice choice;
@@ -35,17 +34,10 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
 }
 
 void rest(SongContext& song, PartState& part, TempStream& in, int) {
-    // '%' cancelled the stored note-off of the sounding note for the note it
-    // bends to; a rest comes first, so the note keeps its own note-off
-    // instead of sounding on for good. (A note struck while the slur waits
-    // has its note-off still in place; putting it back changes nothing.)
-    if (part.bendSlur == BendSlur::Pending) {
-        const auto noteOff = static_cast<std::uint8_t>(NoteOnStatus | (part.channel & 0x0F));
-        for (int i = 0; i < part.soundingCount; ++i) {
-            const SoundingNote& sounding = part.soundingNotes[static_cast<std::size_t>(i)];
-            restoreStoredEvent(song, StoredEventRef{sounding.track, sounding.eventPos}, noteOff);
-        }
-    }
+    // A rest comes before the note that '%' waits for, so the sounding notes
+    // keep their own note-offs. (A note struck while the slur waits has its
+    // note-off still in place; putting it back changes nothing.)
+    restoreSlurredNoteOffs(song, part);
     const std::int32_t length = readEventLength(song, part, in);
     part.advance(length);
     part.lastLength = length;

@@ -138,3 +138,25 @@ void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::
     part.soundingNotes[0].note = note;
     part.soundingCount = 1;
 }
+
+void restoreSlurredNoteOffs(SongContext& song, PartState& part) {
+    if (part.bendSlur != BendSlur::Pending) {
+        return;
+    }
+    const auto noteOff = static_cast<std::uint8_t>(NoteOn | (part.channel & 0x0F));
+    for (int i = 0; i < part.soundingCount; ++i) {
+        const SoundingNote& sounding = part.soundingNotes[static_cast<std::size_t>(i)];
+        restoreStoredEvent(song, StoredEventRef{sounding.track, sounding.eventPos}, noteOff);
+    }
+}
+
+void releaseHeldNotes(SongContext& song) {
+    PartState* const current = song.currentPart;
+    for (PartState& part : song.parts) {
+        restoreSlurredNoteOffs(song, part);
+        part.bendSlur = BendSlur::None;
+        song.currentPart = &part;
+        endPortamentoNote(song);
+    }
+    song.currentPart = current;
+}

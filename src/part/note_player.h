@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class SongContext;
+struct PartState;
 
 // Plays a note of the given length on the current part: strikes it, stores
 // its note-off at the gate time and moves the part on by the length.
@@ -17,3 +18,14 @@ void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note);
 
 // The note-off of the previous note after a '$' slur, once the new note sounds.
 void endPortamentoNote(SongContext& song);
+
+// '%' cancelled the stored note-offs of the sounding notes for the note it
+// bends to; when no such note follows (a rest, the end of the song) the notes
+// get their own note-offs back.
+void restoreSlurredNoteOffs(SongContext& song, PartState& part);
+
+// At the end of the song: a slur that no later note took up must not leave its
+// note sounding for good. After '%' the notes end at their own gate times;
+// after '$' the note ends at the part's end, as it sounds on until the next
+// note would start.
+void releaseHeldNotes(SongContext& song);

@@ -10,6 +10,7 @@
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
 #include "part/event_emission.h"
+#include "part/note_player.h"
 #include "part/part_command.h"
 
 namespace {
@@ -86,6 +87,7 @@ SongContext::~SongContext() {
     if (!ready) {
         return;
     }
+    releaseHeldNotes(*this);
     // The closing time-only event makes each stream's length include the
     // part's trailing rests, also for a part heard only in internal tracks
     // (chords, splits), whose track would otherwise end with its last note-off.

@@ -107,3 +107,28 @@ TEST_F(ControlsTest, ExampleSongSetsTempoProgramsVelocityAndVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slur that no later note takes up must not leave its notes sounding: after
+// '%' they keep their own note-offs, after '$' the note ends with the part.
+TEST_F(ControlsTest, SlurAtTheEndOfTheSongLeavesNoNoteSounding) {
+    const std::string c = "0 90 3C 64\n";
+    const struct {
+        const char* source;
+        std::string part;
+    } cases[] = {
+        {"P1: c4 %;", c + "42 90 3C 00\n48 FF 2F\n"},
+        {"P1: c4 % r4;", c + "42 90 3C 00\n96 FF 2F\n"},
+        {"P1: c4 $;", c + "48 B0 05 30\n48 B0 54 3C\n48 90 3C 00\n48 FF 2F\n"},
+        {"P1: c4 $ r4;", c + "48 B0 05 30\n48 B0 54 3C\n96 90 3C 00\n96 FF 2F\n"},
+        {"P1: \\(ceg)4 %;",
+         "0 90 3C 64\n0 90 40 64\n0 90 43 64\n42 90 3C 00\n48 90 40 00\n48 90 43 00\n48 FF 2F\n"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(compile(k.source, {"/F0"}), k.part) << k.source;
+        EXPECT_EQ(result.status, 0) << result.out;
+    }
+}
+
+}  // namespace

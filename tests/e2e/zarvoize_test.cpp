@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,4 +312,23 @@ TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
     EXPECT_FALSE(nameStillThere);
     EXPECT_FALSE(dir.exists(TemporaryName));
     EXPECT_EQ(out.substr(out.size() - 17), "\nCreated out.mml\n");
+}
+
+// The bundled Tev example converts and the result compiles cleanly.
+TEST(Zarvoize, BundledTevExampleConvertsAndCompiles) {
+    e2e::TempDir dir;
+    std::ifstream in(std::string(ZARVO_SOURCE_DIR) + "/examples/tev_song.mml", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    dir.write("tev_song.mml", std::string(std::istreambuf_iterator<char>(in), {}));
+    const e2e::RunResult converted = zarvoize(dir, {"tev_song.mml", "converted.mml"});
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    EXPECT_EQ(dir.read("converted.mml").find("@0"), std::string::npos);
+    const e2e::RunResult compiled = e2e::run(ZARVO_BINARY, {"converted.mml"}, dir.path());
+    EXPECT_EQ(compiled.status, 0) << compiled.out;
+    EXPECT_EQ(compiled.out.find("[Error"), std::string::npos) << compiled.out;
+    EXPECT_EQ(compiled.out.find("[Warning"), std::string::npos) << compiled.out;
+    const e2e::MidiFile midi = e2e::decodeMidi(dir.read("converted.MID"));
+    EXPECT_TRUE(midi.ok) << midi.error;
+    EXPECT_EQ(midi.trackCount, 3);
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("converted.MID")));
 }

@@ -248,8 +248,50 @@ void SmfWriter::writeHeader(int format) {
     }
 }
 
-// The streams are merged by the absolute times of their events; of events at
-// the same time the one in the lower-numbered stream comes first.
+// Of the events due first the one in the lowest-numbered stream comes first,
+// except that a note-off goes before a strike of its own key and channel at
+// the same tick: a chord or split strikes from an internal track, which
+// would otherwise come before the part's own note-off of the key and have
+// that note-off end the new note at once.
+std::size_t SmfWriter::chooseNextStream(
+    const std::array<std::int16_t, StreamCount>& active, std::size_t activeCount,
+    const std::array<std::int64_t, StreamCount>& nextTime) const {
+    std::size_t slot = 0;
+    for (std::size_t a = 1; a < activeCount; ++a) {
+        if (nextTime[static_cast<std::size_t>(active[a])] <
+            nextTime[static_cast<std::size_t>(active[slot])]) {
+            slot = a;
+        }
+    }
+    const Event& first = nextEvent[static_cast<std::size_t>(active[slot])];
+    if (!isNoteOn(first)) {
+        return slot;
+    }
+    const std::int64_t due = nextTime[static_cast<std::size_t>(active[slot])];
+    for (std::size_t a = slot + 1; a < activeCount; ++a) {
+        const auto k = static_cast<std::size_t>(active[a]);
+        if (nextTime[k] == due && endsNote(nextEvent[k], first)) {
+            return a;
+        }
+    }
+    return slot;
+}
+
+bool SmfWriter::isNoteOn(const Event& e) {
+    return e.complete && (e.status & 0xF0) == 0x90 && e.data.size() == 2 && e.data[1] != 0;
+}
+
+// A note-off (either form) of the key and channel that the note-on strikes.
+bool SmfWriter::endsNote(const Event& e, const Event& noteOn) {
+    if (!e.complete || e.data.size() != 2 || (e.status & 0x0F) != (noteOn.status & 0x0F) ||
+        e.data[0] != noteOn.data[0]) {
+        return false;
+    }
+    return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data[1] == 0);
+}
+
+// The streams are merged by the absolute times of their events (see
+// chooseNextStream for the order at equal times).
 void SmfWriter::writeTrack(int number) {
     std::printf("Writing... ﾄﾗｯｸ %d", number);
     for (int k = 0; k < StreamCount; ++k) {
@@ -276,6 +318,7 @@ void SmfWriter::writeTrack(int number) {
             const std::int32_t delta = readEventHeader(k, tags[i]);
             if (delta >= 0) {
                 active[activeCount++] = static_cast<std::int16_t>(k);
+                readEventBody(k, nextEvent[i]);
             }
             nextTime[i] = delta;
         }
@@ -284,20 +327,13 @@ void SmfWriter::writeTrack(int number) {
     std::int64_t lastWritten = 0;
     std::int64_t latestEnd = 0;
     std::int64_t partEnd = 0;
-    Event e;
     while (activeCount > 0) {
-        std::size_t slot = 0;
-        for (std::size_t a = 1; a < activeCount; ++a) {
-            if (nextTime[static_cast<std::size_t>(active[a])] <
-                nextTime[static_cast<std::size_t>(active[slot])]) {
-                slot = a;
-            }
-        }
+        const std::size_t slot = chooseNextStream(active, activeCount, nextTime);
         const int chosen = active[slot];
         const auto c = static_cast<std::size_t>(chosen);
         currentStream = static_cast<std::int16_t>(chosen);
         eventTag = tags[c];
-        readEventBody(chosen, e);
+        Event& e = nextEvent[c];
         const bool selected = outputTrack == EveryTrack || eventTag == outputTrack;
         if (e.complete && selected && isWrittenKind(e.status)) {
             writeQuantity(static_cast<std::int32_t>(
@@ -311,6 +347,7 @@ void SmfWriter::writeTrack(int number) {
         const std::int32_t delta = e.complete ? readEventHeader(chosen, tags[c]) : -1;
         if (delta >= 0) {
             nextTime[c] += delta;
+            readEventBody(chosen, e);
             continue;
         }
         std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),

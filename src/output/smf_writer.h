@@ -40,6 +40,11 @@ class SmfWriter {
     // (into e, whose buffer is reused from event to event).
     void readEventBody(int stream, Event& e);
     bool isWrittenKind(std::uint8_t status) const;
+    std::size_t chooseNextStream(const std::array<std::int16_t, StreamCount>& active,
+                                 std::size_t activeCount,
+                                 const std::array<std::int64_t, StreamCount>& nextTime) const;
+    static bool isNoteOn(const Event& e);
+    static bool endsNote(const Event& e, const Event& noteOn);
     bool partHasEvents(int partTrack);
     void findTracks();
 
@@ -59,6 +64,8 @@ class SmfWriter {
     std::int16_t quantityBytes = 0;
     std::array<std::uint8_t*, StreamCount> readPointer{};
     std::array<std::uint8_t*, StreamCount> bufferStart{};
+    // Per stream: its next event, read ahead so that the merge can look at it.
+    std::array<Event, StreamCount> nextEvent{};
     // Part tracks 1 to 32 that get a chunk in format 1 (index 0 unused).
     std::array<bool, 33> hasTrack{};
 };

@@ -167,6 +167,27 @@ TEST_F(SmfWriterTest, InternalTracksComeBeforePartStreamsAtEqualTimes) {
     EXPECT_EQ(f.chunks, std::vector<std::string>{"00 B0 07 5A 00 90 3C 64 0A FF 2F 00"});
 }
 
+// A note-off of a key stored in a later stream than a new strike of the same
+// key at the same tick must still end the old note, not the new one; other
+// events keep the stream order.
+TEST_F(SmfWriterTest, NoteOffComesBeforeANewStrikeOfItsKeyAtEqualTimes) {
+    runSettings.smfFormat = 0;
+    begin();
+    select(0);
+    emit(NoteOn60);  // stream 96 at 0
+    song->parts[0].advance(48);
+    emit(NoteOff60);                 // stream 96 at 48
+    emitAt(48, {0x90, 0x40, 0x64});  // stream 0 at 48: another key
+    select(1);
+    emitAt(48, NoteOn60);  // stream 0: the same key on channel 1
+    select(0);
+    emitAt(48, NoteOn60);  // stream 0: the new strike of the key
+    song->parts[0].advance(10);
+    const WrittenFile f = write();
+    EXPECT_EQ(f.chunks, std::vector<std::string>{"00 90 3C 64 30 90 40 64 00 91 3C 64 "
+                                                 "00 90 3C 00 00 90 3C 64 0A FF 2F 00"});
+}
+
 TEST_F(SmfWriterTest, DeletedEventCarriesItsTime) {
     begin();
     select(0);

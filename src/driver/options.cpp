@@ -322,7 +322,9 @@ void handleFileName(const char* word) {
         invalidOption(word);  // the source cannot name the files it is compiled from or into
         return;
     }
-    std::string name = std::string(word).substr(0, platform::MaxPath - 1);
+    // Kept whole: a cut name would name some other file. Completing the
+    // names checks that they fit.
+    std::string name(word);
     if (isOutputName(word)) {
         runSettings.outputName = name;
     } else {

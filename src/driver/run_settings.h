@@ -30,9 +30,9 @@ constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEM
 
 struct RunSettings {
     std::int16_t passNumber = 0;
-    std::string sourceName;     // at most platform::MaxPath - 1 bytes
+    std::string sourceName;     // once completed, at most platform::MaxPath - 1 bytes
     std::string workDirectory;  // ends with '/' unless empty
-    std::string outputName;     // at most platform::MaxPath - 1 bytes
+    std::string outputName;     // once completed, at most platform::MaxPath - 1 bytes
     std::int32_t currentLine = 0;
     SourceReader* sourceReader = nullptr;
     TempStream* workStream = nullptr;

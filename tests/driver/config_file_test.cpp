@@ -63,7 +63,7 @@ TEST_F(ConfigFileTest, AtMost4048BytesAreRead) {
 
     resetRunSettings();
     load(std::string(5000, 'x'));  // one word longer than the whole read
-    EXPECT_EQ(runSettings.sourceName, std::string(259, 'x'));
+    EXPECT_EQ(runSettings.sourceName, std::string(4048, 'x'));
 }
 
 TEST_F(ConfigFileTest, FindFileAsNamedOrBesideTheProgram) {

@@ -140,11 +140,13 @@ TEST_F(OptionsTest, FlagsAndResetBitsAccumulate) {
     EXPECT_EQ(changedSettings(runSettings), "reset=5 flags=132");
 }
 
-TEST_F(OptionsTest, LongNamesAreCut) {
+// A cut name would name another file; completing the names refuses what
+// does not fit.
+TEST_F(OptionsTest, LongNamesAreKeptWhole) {
     const std::string name(400, 'n');
     parseWords({name, name + ".mid"});
-    EXPECT_EQ(runSettings.sourceName, name.substr(0, 259));
-    EXPECT_EQ(runSettings.outputName, name.substr(0, 259));
+    EXPECT_EQ(runSettings.sourceName, name);
+    EXPECT_EQ(runSettings.outputName, name + ".mid");
 }
 
 TEST_F(OptionsTest, LongWorkDirectoryIsCut) {

@@ -69,6 +69,7 @@ int runStages() {
 }  // namespace
 
 int runZarvo(int argc, char** argv) {
+    platform::reserveStandardStreams();
     // Before any work file can exist, so that a signal never leaves one behind.
     platform::installTerminationCleanup();
     std::atexit(exitHandlerAtExit);

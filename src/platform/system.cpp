@@ -1,6 +1,7 @@
 // Platform layer: environment, clock, random numbers and the key read.
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,19 @@ std::optional<std::string> environmentVariable(const char* name) {
         return std::nullopt;
     }
     return std::string(value);
+}
+
+void reserveStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number is taken, and every lower one is open.
+        int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            ::close(opened);
+        }
+    }
 }
 
 long currentSeconds() {

@@ -10,6 +10,11 @@ namespace platform {
 
 std::optional<std::string> environmentVariable(const char* name);
 
+// Opens the null device on each of the standard input, output and error
+// streams that the process was started without. Otherwise the next file
+// opened would take that number, and console text would be written into it.
+void reserveStandardStreams();
+
 // Current time in whole seconds.
 long currentSeconds();
 

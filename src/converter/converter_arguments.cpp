@@ -60,9 +60,15 @@ std::string completeFileName(std::string_view argument) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < argument.size(); ++i) {
         const int ch = static_cast<unsigned char>(argument[i]);
-        if (isShiftJisLeadByte(ch)) {
-            ++i;
-        } else if (ch == '\\' || ch == '/') {
+        // '/' is never the second byte of a Shift-JIS character, and a UTF-8
+        // name has bytes that look like lead bytes: '/' always separates.
+        if (ch == '/') {
+            start = i + 1;
+        } else if (isShiftJisLeadByte(ch)) {
+            if (i + 1 < argument.size() && argument[i + 1] != '/') {
+                ++i;
+            }
+        } else if (ch == '\\') {
             start = i + 1;
         }
     }

@@ -192,6 +192,7 @@ int convert(const Console& console, const std::string& sourceName,
 
 int runZarvoize(int argc, char** argv) {
     using namespace converter;
+    platform::reserveStandardStreams();
     const Console console;
     console.write(BannerText);
     platform::installTerminationCleanup();
@@ -213,7 +214,11 @@ int runZarvoize(int argc, char** argv) {
         console.write(UsageText);
         return ExitFailed;
     }
-    if (sameFileName(names.sourceName, names.destinationName)) {
+    // Names that differ may still lead to the source itself (another
+    // spelling that the case-insensitive lookup finds, or a link), which the
+    // conversion would then destroy.
+    if (sameFileName(names.sourceName, names.destinationName) ||
+        platform::sameExistingFile(names.sourceName, names.destinationName)) {
         console.write(SameNameText);
         return ExitFailed;
     }

@@ -252,6 +252,16 @@ bool isDirectoryExactly(std::string_view path) {
     return !path.empty() && statExists(terminated(path), info) && S_ISDIR(info.st_mode);
 }
 
+bool sameExistingFile(std::string_view a, std::string_view b) {
+    const std::string first = findExistingName(a);
+    const std::string second = findExistingName(b);
+    struct stat firstInfo;
+    struct stat secondInfo;
+    return !first.empty() && !second.empty() && statExists(first, firstInfo) &&
+           statExists(second, secondInfo) && firstInfo.st_dev == secondInfo.st_dev &&
+           firstInfo.st_ino == secondInfo.st_ino;
+}
+
 std::string findExistingName(std::string_view path) {
     if (path.empty()) {
         return {};

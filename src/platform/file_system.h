@@ -55,6 +55,10 @@ bool deleteFile(std::string_view path);  // exact name only
 bool existsExactly(std::string_view path);
 bool isDirectoryExactly(std::string_view path);
 
+// True when both names lead to one existing file: the same name in two
+// spellings that the case-insensitive lookup joins, or a link to the other.
+bool sameExistingFile(std::string_view a, std::string_view b);
+
 // The name under which an existing file is really found: the exact name, else
 // the case-insensitive match of its last component; empty when there is none.
 std::string findExistingName(std::string_view path);

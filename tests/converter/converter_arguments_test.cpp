@@ -47,6 +47,9 @@ TEST(ConverterArguments, NamesAreTakenFromTheCurrentDirectory) {
         // 0x95 0x5C is one Shift-JIS character whose second byte is a backslash.
         {"\x95\x5C.mml", "\x95\x5C.mml"},
         {"d\\\x95\x5C", "\x95\x5C.mml"},
+        // The last byte of the UTF-8 character 月 looks like a lead byte.
+        {"月/song", "song.mml"},
+        {"\x95/x", "x.mml"},
         {std::string(300, 'a'), std::string(255, 'a')},
         {std::string(251, 'a'), std::string(251, 'a') + ".mml"},
         {std::string(254, 'a') + "\x95\x5C", std::string(254, 'a')},

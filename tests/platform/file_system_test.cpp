@@ -62,6 +62,18 @@ TEST(CaseInsensitiveNames, PreferTheExactName) {
     EXPECT_EQ(platform::findExistingName(dir.file("a.txt")), dir.file("a.txt"));
 }
 
+TEST(CaseInsensitiveNames, SameExistingFileUnderAnyNameThatLeadsToIt) {
+    ScratchDir dir;
+    dir.write("song.mml", "x");
+    dir.write("other.mml", "x");
+    std::filesystem::create_symlink("song.mml", dir.file("link.mml"));
+    EXPECT_TRUE(platform::sameExistingFile(dir.file("song.mml"), dir.file("SONG.MML")));
+    EXPECT_TRUE(platform::sameExistingFile(dir.file("link.mml"), dir.file("song.mml")));
+    EXPECT_FALSE(platform::sameExistingFile(dir.file("song.mml"), dir.file("other.mml")));
+    EXPECT_FALSE(platform::sameExistingFile(dir.file("song.mml"), dir.file("none.mml")));
+    EXPECT_FALSE(platform::sameExistingFile(dir.file("none.mml"), dir.file("none.mml")));
+}
+
 TEST(CaseInsensitiveNames, WorkForANameWithoutDirectory) {
     ScratchDir dir;
     dir.write("song.mml", "relative");

@@ -72,23 +72,11 @@ std::string completeFileName(std::string_view argument) {
             start = i + 1;
         }
     }
+    // Kept whole, however long: a cut name would be some other file's
+    // name, while a name too long for the system simply cannot be opened.
     std::string name(argument.substr(start));
     if (name.find('.') == std::string::npos) {
         name += ".mml";
-    }
-    if (name.size() > MaxFileNameLength) {
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < MaxFileNameLength; ++i) {
-            // A double-byte character that does not fit whole is left out.
-            if (isShiftJisLeadByte(static_cast<unsigned char>(name[i]))) {
-                if (i + 1 >= MaxFileNameLength) {
-                    break;
-                }
-                ++i;
-            }
-            keep = i + 1;
-        }
-        name.resize(keep);
     }
     return name;
 }

@@ -8,8 +8,6 @@
 
 namespace converter {
 
-constexpr std::size_t MaxFileNameLength = 255;
-
 struct ConverterArguments {
     std::string sourceName;
     std::string destinationName;
@@ -20,8 +18,7 @@ ConverterArguments readConverterArguments(const std::vector<std::string_view>& a
 
 // The name taken from the current directory: everything through the last
 // '/' or backslash is dropped (a backslash that ends a Shift-JIS character
-// does not count), ".mml" is appended when no dot remains, and at most
-// MaxFileNameLength bytes are kept.
+// does not count), and ".mml" is appended when no dot remains.
 std::string completeFileName(std::string_view argument);
 
 // Equal without regard to ASCII case; the second byte of a Shift-JIS

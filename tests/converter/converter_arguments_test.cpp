@@ -50,9 +50,10 @@ TEST(ConverterArguments, NamesAreTakenFromTheCurrentDirectory) {
         // The last byte of the UTF-8 character 月 looks like a lead byte.
         {"月/song", "song.mml"},
         {"\x95/x", "x.mml"},
-        {std::string(300, 'a'), std::string(255, 'a')},
+        // Never cut into another name; the system refuses what is too long.
+        {std::string(300, 'a'), std::string(300, 'a') + ".mml"},
         {std::string(251, 'a'), std::string(251, 'a') + ".mml"},
-        {std::string(254, 'a') + "\x95\x5C", std::string(254, 'a')},
+        {std::string(254, 'a') + "\x95\x5C", std::string(254, 'a') + "\x95\x5C.mml"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(completeFileName(c.argument), c.name) << c.argument;

@@ -302,3 +302,18 @@ TEST(CommandLine, ConverterNeverWritesOverItsSource) {
         EXPECT_FALSE(dir.exists("ZARVORC0.TMP"));
     }
 }
+
+TEST(CommandLine, ConverterNeverCutsANameIntoAnother) {
+    e2e::TempDir dir;
+    dir.write("song.mml", "P1: cde;\n");
+    const std::string longName(300, 'a');
+    e2e::RunResult r = e2e::run(ZARVOIZE_BINARY, {"song", longName}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("MMLファイルをオープンできません:" + longName + ".mml\n")) << r.out;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);  // only the source
+}

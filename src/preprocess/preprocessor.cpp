@@ -75,6 +75,7 @@ int Preprocessor::run() {
     runSettings.passNumber = 1;
     runSettings.currentLine = 1;
     runSettings.macroTable = &macroTable;
+    reader->skipByteOrderMark();
 
     for (;;) {
         int kind = reader->copyNextNonBlank();
@@ -266,6 +267,7 @@ void Preprocessor::includeOrImport() {
     std::fputs("\033[34m", stdout);
     ++includeDepth;
     reader->setPositionMarking(false);
+    reader->skipByteOrderMark();
 }
 
 void Preprocessor::optionStatement() {

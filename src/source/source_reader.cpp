@@ -344,3 +344,20 @@ void SourceReader::popInclude(IncludeFrame& frame) {
     line = frame.line;
     invalidatePages();
 }
+
+void SourceReader::skipByteOrderMark() {
+    constexpr std::array<int, 3> Mark = {0xEF, 0xBB, 0xBF};
+    if (frameIndex >= 0 || position != 0 || length < static_cast<std::int32_t>(Mark.size())) {
+        return;
+    }
+    for (std::size_t i = 0; i < Mark.size(); ++i) {
+        if (FileStream::readAt(static_cast<std::int32_t>(i)) != Mark[i]) {
+            return;
+        }
+    }
+    // Read through readNext, so that the column counts the three bytes and
+    // every later offset stays the byte's place in the file.
+    for (std::size_t i = 0; i < Mark.size(); ++i) {
+        readNext();
+    }
+}

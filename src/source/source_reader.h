@@ -86,6 +86,12 @@ class SourceReader : public FileStream {
     int pushInclude(IncludeFrame& frame, const std::string& includeName);
     void popInclude(IncludeFrame& frame);
 
+    // Passes over a UTF-8 byte order mark at the very start of the file being
+    // read. Editors put one before Shift-JIS-free sources; read as text it
+    // would become the kind of the first statement and take that statement
+    // with it.
+    void skipByteOrderMark();
+
     // True when the file being read has ended and no macro text is read.
     bool atInputEnd() const { return atEnd && frameIndex < 0; }
 

@@ -99,3 +99,28 @@ TEST(Pass1Program, SelfReferenceEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-8 byte order mark before the first statement, of the main file or of
+// an include, is passed over; the statement after it is played, and errors
+// on the first line still point at their character.
+TEST(Pass1Program, ByteOrderMarkIsPassedOver) {
+    e2e::TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.write("inc.mml", mark + "P:,d4;");
+    dir.write("song.mml", mark + "P:c4 h;\nN:inc.mml;\n");
+    const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/F0", "song.mml"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\nPN\033[34mP\033[0m\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(1)\n" + mark + "P:c4 \033[45mh\033[0m;\n[Warning 008]"),
+              std::string::npos)
+        << r.out;
+    const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
+    ASSERT_TRUE(midi.ok) << midi.error;
+    EXPECT_EQ(e2e::dumpTrack(midi.tracks[0]),
+              "0 90 3C 64\n0 91 3E 64\n42 90 3C 00\n42 91 3E 00\n48 FF 2F\n");
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+}
+
+}  // namespace

@@ -2,12 +2,13 @@
 # Builds zarvo and compiles the bundled example song into build/.
 set -eu
 cd "$(dirname "$0")/.."
-if ! command -v cmake >/dev/null 2>&1 || ! command -v g++ >/dev/null 2>&1; then
+if ! command -v cmake >/dev/null 2>&1 || ! command -v g++ >/dev/null 2>&1 ||
+    ! command -v make >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         apt-get update -qq || true
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq cmake g++
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq cmake g++ make
     else
-        echo "install cmake and g++ first, for example: sudo apt-get install cmake g++" >&2
+        echo "install cmake, g++ and make first, for example: sudo apt-get install cmake g++ make" >&2
         exit 1
     fi
 fi

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 need=""
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
 command -v g++ >/dev/null 2>&1 || need="$need g++"
+command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
 if [ -n "$need" ]; then

@@ -61,7 +61,7 @@ void readChordNotes(SongContext& song, PartState& part, TempStream& in, ChordNot
             in.skip(-1);
             return;
         }
-        const int upper = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+        const int upper = upperAscii(ch);
         if (upper >= 'A' && upper <= 'G') {
             readChordNote(song, part, in, ch, chord);
         } else if (ch == '<' || ch == '>') {

@@ -9,10 +9,6 @@ namespace converter {
 
 namespace {
 
-int upperAscii(int ch) {
-    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
-}
-
 bool isOption(std::string_view argument) {
     return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
 }

@@ -8,6 +8,7 @@
 #include "converter/converter_arguments.h"
 #include "converter/converter_console.h"
 #include "converter/converter_messages.h"
+#include "converter/translation_reader.h"
 #include "converter/translation_state.h"
 #include "converter/translation_steps.h"
 #include "platform/file_system.h"
@@ -45,7 +46,7 @@ int askOverwrite(const Console& console) {
     int answer = 0;
     while (answer != 'Y' && answer != 'N') {
         const int key = platform::readKeyWithoutEcho();
-        answer = key < 0 ? 'N' : ((key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key);
+        answer = key < 0 ? 'N' : upperAscii(key);
     }
     console.writeChar(answer);
     console.write("\n");

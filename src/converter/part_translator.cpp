@@ -218,7 +218,7 @@ void translatePartBody(TranslationState& s) {
             s.console.write(UnexpectedEndText);
             return;
         }
-        const int upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+        const int upper = upperAscii(c);
         if (findPartRule(upper)(s, c) == RuleResult::End) {
             return;
         }

@@ -70,6 +70,10 @@ bool isShiftJisLeadByte(int ch) {
     return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
 }
 
+int upperAscii(int ch) {
+    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
+}
+
 ReadMark markReading(const TranslationState& s) {
     return {s.position, s.line, s.output.size()};
 }
@@ -144,7 +148,7 @@ int readNumber(TranslationState& s) {
 bool acceptChar(TranslationState& s, int ch) {
     const ReadMark start = markReading(s);
     const int got = readNonBlank(s);
-    if (got == ch || (ch >= 'A' && ch <= 'Z' && got == ch - 'A' + 'a')) {
+    if (got == ch || (ch >= 'A' && ch <= 'Z' && upperAscii(got) == ch)) {
         return true;
     }
     returnTo(s, start);

@@ -11,6 +11,7 @@ namespace converter {
 
 bool isTevBlank(int ch);  // space, tab, carriage return, line feed
 bool isShiftJisLeadByte(int ch);
+int upperAscii(int ch);  // a to z only
 
 // A place to come back to after looking ahead: the input position, the line
 // counter and the length of the output, so that blanks copied by the look-

@@ -141,7 +141,7 @@ std::string runStep(TranslationState& s, std::string_view text, int step) {
         if (kind == EndOfInput || kind == EndOfFileMark) {
             break;
         }
-        const int upper = (kind >= 'a' && kind <= 'z') ? kind - 'a' + 'A' : kind;
+        const int upper = upperAscii(kind);
         s.console.writeChar(upper);
         s.console.flush();
         skipThrough(s, ':');

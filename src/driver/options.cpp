@@ -22,7 +22,7 @@ constexpr std::uint16_t ExpressionController = 11;
 constexpr std::uint16_t VolumeController = 7;
 
 char upper(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    return static_cast<char>(upperAscii(static_cast<unsigned char>(ch)));
 }
 
 void invalidOption(const char* word) {
@@ -300,16 +300,8 @@ void handleOption(const char* word) {
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    std::string_view tail = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (upper(tail[i]) != upper(suffix[i])) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= suffix.size() &&
+           equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool isOutputName(std::string_view name) {

@@ -17,19 +17,6 @@ constexpr const char* HighlightOn = "\033[45m";
 constexpr const char* HighlightOff = "\033[0m";
 constexpr int Escape = 0x1B;
 
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads backwards from the error position: blanks before the offending token
 // (line ends included) still belong to the highlight, so an error found right
 // after a line end points at the line just finished.
@@ -108,7 +95,7 @@ void showSourceLocation() {
 
     if (inPassOne) {
         if (reader != nullptr) {
-            otherFile = !sameNameIgnoringCase(reader->name, runSettings.sourceName);
+            otherFile = !equalIgnoringAsciiCase(reader->name, runSettings.sourceName);
             // Reads must reach the file, not the macro text being expanded.
             savedFrame = reader->frameIndex;
             reader->frameIndex = -1;

@@ -23,14 +23,10 @@ struct VelocityItem {
     std::int32_t amount = 0;
 };
 
-int upperCase(int ch) {
-    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-}
-
 }  // namespace
 
 int letterSemitone(int letter) {
-    const int upper = upperCase(letter);
+    const int upper = upperAscii(letter);
     if (upper < 'A' || upper > 'G') {
         return -1;
     }

@@ -14,10 +14,6 @@
 
 namespace {
 
-int upperCase(int ch) {
-    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-}
-
 struct Advance {
     int partNumber;
     std::int32_t ticks;
@@ -106,7 +102,7 @@ std::int16_t interpretPartStatement(SongContext& song) {
         if (in.atEnd) {
             return 1;
         }
-        ch = upperCase(ch);
+        ch = upperAscii(ch);
         if (ch == ';') {
             endPartStatement(song);
             return 0;
@@ -118,7 +114,7 @@ std::int16_t interpretPartStatement(SongContext& song) {
             if (in.atEnd) {
                 return 1;
             }
-            ch = upperCase(ch);
+            ch = upperAscii(ch);
         }
         if (PartCommand handler = findPartCommand(prefix, ch)) {
             handler(song, *song.currentPart, in, ch);

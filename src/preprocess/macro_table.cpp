@@ -5,27 +5,12 @@
 #include <new>
 
 #include "driver/diagnostics.h"
+#include "source/lexical.h"
 #include "source/source_reader.h"
 
 namespace {
 
 constexpr int EndOfFileByte = 0x1A;
-
-int lowerAscii(int ch) {
-    return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch;
-}
-
-bool sameNameIgnoringCase(const char* a, const char* b) {
-    while (*a != '\0' && *b != '\0') {
-        if (lowerAscii(static_cast<unsigned char>(*a)) !=
-            lowerAscii(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 }  // namespace
 
@@ -67,7 +52,7 @@ std::uint16_t MacroTable::textLength(int number) const {
 
 int MacroTable::findNamedMacro(const char* name) const {
     for (int i = 0; i < namedCount; ++i) {
-        if (sameNameIgnoringCase(names[i].data(), name)) {
+        if (equalIgnoringAsciiCase(names[i].data(), name)) {
             return FirstNamedMacro + i;
         }
     }

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int EndOfFileByte = 0x1A;
 
-int upperAscii(int ch) {
-    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
-}
-
 // Takes the byte just copied back out of the work file.
 void uncopyLast() {
     if (runSettings.workStream != nullptr) {

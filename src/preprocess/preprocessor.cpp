@@ -24,10 +24,6 @@ constexpr std::size_t MaxIncludeName = platform::MaxPath - 1;
 constexpr std::size_t OptionBufferSize = 2000;
 constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
 
-int upperAscii(int ch) {
-    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
-}
-
 void writeWork(int byte) {
     if (runSettings.workStream != nullptr) {
         runSettings.workStream->writeNext(byte);

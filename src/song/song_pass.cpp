@@ -13,10 +13,6 @@
 
 namespace {
 
-int upperCase(int ch) {
-    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-}
-
 StatementHandler findStatement(int kind) {
     for (const StatementEntry& entry : songStatements()) {
         if (entry.kind == kind) {
@@ -55,7 +51,7 @@ std::int16_t SongPass::run() {
         if (stream->atEnd) {
             break;
         }
-        kind = upperCase(kind);
+        kind = upperAscii(kind);
         if (isAsciiLetter(kind)) {
             std::putchar(kind);
         }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class FileStream;
 
@@ -12,6 +13,10 @@ bool isBlank(int ch);  // space, tab, LF, VT, FF, CR
 bool isAsciiLetter(int ch);
 bool isAsciiDigit(int ch);
 bool isLeadByte(int ch);  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+// Folds a to z only: names, keywords and commands ignore ASCII case, while
+// bytes above 127 (Shift-JIS) are compared as they are.
+int upperAscii(int ch);
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 std::int16_t readNumber(FileStream& s);
 std::int16_t readNumberOrHex(FileStream& s);

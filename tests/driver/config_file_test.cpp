@@ -7,7 +7,7 @@
 #include "driver/options.h"
 #include "driver_test_support.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "driver/pipeline.h"
 #include "driver_test_support.h"
-#include "platform/scratch_dir.h"
 #include "preprocess/label_table.h"
 #include "source/file_stream.h"
 #include "source/source_reader.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

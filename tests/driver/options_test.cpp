@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver_test_support.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ class AcceptanceTest : public ::testing::Test {
         return result.out.find(text) != std::string::npos;
     }
 
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult result;
     int format = -1;
     int division = 0;

@@ -106,7 +106,7 @@ TEST(CommandLine, SourceAndOutputNamesOfEveryShape) {
         {"-x.mml", {"--", "-x"}, "", "-x.MML", "-x.MID"},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         std::filesystem::create_directories(dir.file("sub/deep"));
         std::filesystem::create_directories(dir.file("other"));
         dir.write(c.sourceOnDisk, OneNote);
@@ -128,7 +128,7 @@ TEST(CommandLine, SourceAndOutputNamesOfEveryShape) {
 }
 
 TEST(CommandLine, LongNamesAreNeverCutIntoOtherNames) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("s.mml", OneNote);
     const std::string detour(200, 'b');
     std::filesystem::create_directory(dir.file(detour));
@@ -150,7 +150,7 @@ TEST(CommandLine, LongNamesAreNeverCutIntoOtherNames) {
 }
 
 TEST(CommandLine, DirectoryGivenAsTheSource) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directory(dir.file("d.mml"));
     for (const std::string& name : {std::string("d"), dir.file("d.mml")}) {
         e2e::RunResult r = zarvo(dir.path(), {name});
@@ -165,7 +165,7 @@ TEST(CommandLine, UnreadableSource) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop root from reading";
     }
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("locked.mml", OneNote);
     ::chmod(dir.file("locked.mml").c_str(), 0);
     e2e::RunResult r = zarvo(dir.path(), {"locked"});
@@ -177,7 +177,7 @@ TEST(CommandLine, UnreadableSource) {
 }
 
 TEST(CommandLine, OutputThatCannotBeCreated) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("s.mml", OneNote);
     std::filesystem::create_directory(dir.file("o.mid"));
     for (const std::string& output : {std::string("nodir/x.mid"), std::string("o.mid")}) {
@@ -192,7 +192,7 @@ TEST(CommandLine, OutputThatCannotBeCreated) {
 }
 
 TEST(CommandLine, WorkDirectoryChoices) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("s.mml", OneNote);
     std::filesystem::create_directory(dir.file("w"));
     const std::string missing = "TMP=" + dir.file("nope");
@@ -221,7 +221,7 @@ TEST(CommandLine, WorkDirectoryChoices) {
 }
 
 TEST(CommandLine, ClosedStandardStreamsAreNotTakenByFiles) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     // Enough warnings that the console text is written out during the passes.
     std::string source;
     for (int i = 0; i < 200; ++i) {
@@ -242,7 +242,7 @@ TEST(CommandLine, ClosedStandardStreamsAreNotTakenByFiles) {
 }
 
 TEST(CommandLine, RunsSideBySideInOneWorkDirectory) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::string first, second;
     for (int i = 0; i < 300; ++i) {
         first += "P1: c16 d16 e8 c16 d16 e8;\n";
@@ -267,7 +267,7 @@ TEST(CommandLine, RunsSideBySideInOneWorkDirectory) {
 }
 
 TEST(CommandLine, ConverterNamesWithUtf8Directories) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     // The last byte of 月 (E6 9C 88) looks like a Shift-JIS lead byte.
     std::filesystem::create_directory(dir.file("月"));
     dir.write("song.mml", "P1: cde;\n");
@@ -290,7 +290,7 @@ TEST(CommandLine, ConverterNeverWritesOverItsSource) {
         {"song.mml", "link.mml", "link.mml"},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write(c.source, "P1: cde;\n");
         if (!c.link.empty()) {
             std::filesystem::create_symlink(c.source, dir.file(c.link));
@@ -304,7 +304,7 @@ TEST(CommandLine, ConverterNeverWritesOverItsSource) {
 }
 
 TEST(CommandLine, ConverterNeverCutsANameIntoAnother) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P1: cde;\n");
     const std::string longName(300, 'a');
     e2e::RunResult r = e2e::run(ZARVOIZE_BINARY, {"song", longName}, dir.path());

@@ -33,7 +33,7 @@ class ControlsTest : public ::testing::Test {
         return dump;
     }
 
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult result;
 };
 

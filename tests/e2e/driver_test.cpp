@@ -41,7 +41,7 @@ std::string openError(const std::string& path) {
 }
 
 TEST(DriverProgram, NoArgumentsShowsTheUsage) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {}, dir.path());
     EXPECT_EQ(r.status, 10);
     EXPECT_EQ(r.err, Banner);
@@ -50,7 +50,7 @@ TEST(DriverProgram, NoArgumentsShowsTheUsage) {
 }
 
 TEST(DriverProgram, OnlyOptionsIsMissingTheFileName) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/D96", "/SN"}, dir.path());
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, Banner);
@@ -59,7 +59,7 @@ TEST(DriverProgram, OnlyOptionsIsMissingTheFileName) {
 }
 
 TEST(DriverProgram, MissingSourceStillNamesIt) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     const std::string source = dir.file("nosuch.MML");
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"nosuch"}, dir.path());
     EXPECT_EQ(r.status, 255);
@@ -68,7 +68,7 @@ TEST(DriverProgram, MissingSourceStillNamesIt) {
 }
 
 TEST(DriverProgram, InvalidOptionsWarnAndTheRunGoesOn) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/Q", "/S2", "nosuch.mml"}, dir.path());
     EXPECT_EQ(r.status, 255);
     EXPECT_TRUE(
@@ -81,7 +81,7 @@ TEST(DriverProgram, InvalidOptionsWarnAndTheRunGoesOn) {
 // The configuration in the current directory comes first; the command line
 // replaces the source name it gives.
 TEST(DriverProgram, ConfigurationThenCommandLine) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("Zarvo.cfg", "/Q first.mml\r\n/XX\n");
     dir.write("second.mml", "");
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"second.mml", "/Z"}, dir.path());
@@ -94,8 +94,8 @@ TEST(DriverProgram, ConfigurationThenCommandLine) {
 }
 
 TEST(DriverProgram, WorkDirectoryFromTheOption) {
-    e2e::TempDir dir;
-    e2e::TempDir work;
+    ScratchDir dir;
+    ScratchDir work;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/W" + work.path() + "/nosuch", "song"}, dir.path());
     EXPECT_EQ(r.status, 255);
     EXPECT_TRUE(r.out.starts_with("[Error 005] テンポラリファイルを作成できません\n")) << r.out;
@@ -110,7 +110,7 @@ TEST(DriverProgram, WorkDirectoryFromTheOption) {
 // A link planted at the work file's name in a shared directory must not lead
 // the program into writing somewhere else.
 TEST(DriverProgram, WorkFileLinkIsNotFollowed) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("target", "keep");
     dir.write("song.mml", "");
     std::filesystem::create_symlink(dir.file("target"), dir.file(WorkFile));
@@ -123,7 +123,7 @@ TEST(DriverProgram, WorkFileLinkIsNotFollowed) {
 // With /EP the program waits for a key after the report; a SIGTERM while it
 // waits must still remove the work file. stdin stays open so the wait lasts.
 TEST(DriverProgram, TerminationRemovesTheWorkFile) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     int input[2];
     int output[2];
     ASSERT_EQ(::pipe(input), 0);
@@ -173,7 +173,7 @@ TEST(DriverProgram, TerminationRemovesTheWorkFile) {
 // Output into a pipe whose reader has gone (zarvo song | head) ends the
 // program by SIGPIPE in the middle of a pass; its work files go with it.
 TEST(DriverProgram, ABrokenOutputPipeRemovesTheWorkFiles) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::string body;
     for (int i = 0; i < 300; ++i) {
         body += "c4 ` ";  // a warning with its location each time: far more than a buffer
@@ -210,7 +210,7 @@ TEST(DriverProgram, ABrokenOutputPipeRemovesTheWorkFiles) {
 // /EP waits for a key after each report; input that has ended counts as a
 // key, so a run from a pipe or in a batch job never hangs.
 TEST(DriverProgram, PauseOnMessageWithInputThatEnds) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     for (const std::string& keys : {std::string(), std::string("x")}) {
         e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/EP", "/Q", "nosuch.mml"}, dir.path(), keys);
         EXPECT_EQ(r.status, 255);
@@ -222,14 +222,14 @@ TEST(DriverProgram, PauseOnMessageWithInputThatEnds) {
 }
 
 TEST(DriverProgram, EndOfOptionsMakesFileNames) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--", "/D96"}, dir.path());
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, openError("/D96.MML") + "/D96.MMLを読み込んでいます...");
 }
 
 TEST(DriverProgram, SuccessfulRunWithTiming) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directory(dir.file("sub"));
     dir.write("sub/song.mml", "P1: c4;");
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/TM", "sub/song", "out.mid"}, dir.path());
@@ -248,7 +248,7 @@ TEST(DriverProgram, SuccessfulRunWithTiming) {
 // An output file that cannot be created is a failed run, and no timing is
 // shown for it.
 TEST(DriverProgram, WriterErrorEndsWithStatus255) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P1: c4;");
     e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/TM", "song", "nodir/out.mid"}, dir.path());
     EXPECT_EQ(r.status, 255);

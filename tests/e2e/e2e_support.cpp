@@ -1,4 +1,4 @@
-// Whole-program test support: processes, temporary directories, MIDI decoding.
+// Whole-program test support: processes and MIDI decoding.
 #include "e2e/e2e_support.h"
 
 #include <fcntl.h>
@@ -11,44 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace e2e {
-
-TempDir::TempDir() {
-    char pattern[] = "/tmp/zarvo-e2e-XXXXXX";
-    char* made = ::mkdtemp(pattern);
-    path_ = made != nullptr ? made : "";
-}
-
-TempDir::~TempDir() {
-    if (!path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-}
-
-void TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    if (!in) {
-        return "";
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-bool TempDir::exists(const std::string& name) const {
-    struct stat info;
-    return ::lstat(file(name).c_str(), &info) == 0;
-}
 
 namespace {
 

@@ -6,30 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace e2e {
 
 struct RunResult {
     int status = -1;  // exit code, or 128 + signal number
     std::string out;
     std::string err;
-};
-
-// A fresh directory under /tmp, removed with everything in it on destruction.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;  // "" if missing
-    bool exists(const std::string& name) const;
-
-  private:
-    std::string path_;
 };
 
 // Runs binary with args in dir. TMP and TEMP are set to dir unless env

@@ -42,7 +42,7 @@ class NotesTest : public ::testing::Test {
                result.out.find("[Warning") == std::string::npos;
     }
 
-    e2e::TempDir dir;
+    ScratchDir dir;
     e2e::RunResult result;
     e2e::MidiFile midi;
 };

@@ -10,12 +10,12 @@ namespace {
 
 const std::string Heading = "\nマクロ展開中...\n";
 
-std::string reading(const e2e::TempDir& dir, const std::string& name) {
+std::string reading(const ScratchDir& dir, const std::string& name) {
     return dir.file(name) + "を読み込んでいます...";
 }
 
 TEST(Pass1Program, IncludesMacrosAndOptionsRunToTheEnd) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("inc.mml", "C:drums;\nP2:o4 c4;\x1A");
     dir.write("song.mml", "O:/D96;\nD:arp,\\1\\2;\nM:1,c d;\nN:inc.mml;\nP1:l8 M1 'arp(e,f) g;\n");
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
@@ -27,7 +27,7 @@ TEST(Pass1Program, IncludesMacrosAndOptionsRunToTheEnd) {
 }
 
 TEST(Pass1Program, EveryErrorIsListedAndThePassFails) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P1:M900 c;\nP2:'none() d;\n");
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
     EXPECT_EQ(r.status, 1);
@@ -40,7 +40,7 @@ TEST(Pass1Program, EveryErrorIsListedAndThePassFails) {
 }
 
 TEST(Pass1Program, IgnoringErrorsGoesOn) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "C:x;\nN:missing.mml;\nP1:c;\n");
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"/IE", "song.mml"}, dir.path());
     const std::string song = dir.file("song.mml");
@@ -58,7 +58,7 @@ TEST(Pass1Program, IgnoringErrorsGoesOn) {
 // An include file saved with a final ^Z: the statements of the main file after
 // the include still reach pass 2.
 TEST(Pass1Program, AnIncludeEndingWithControlZ) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("inc.mml", "C:x;\r\n\x1A");
     dir.write("song.mml", "N:inc.mml;\nP1:c;\n");
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
@@ -75,7 +75,7 @@ TEST(Pass1Program, AnIncludeEndingWithControlZ) {
 // Sources that refer to themselves without end: pass 1 refuses the reference
 // or include one level too deep, reads on and ends, and the run fails.
 TEST(Pass1Program, SelfReferenceEnds) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "D:r,c'r();\nM:5,dM5;\nP1:'r() M5;\n");
     const std::string nesting = "[Error 037] MMLファイルのネストが深すぎます\n";
     const e2e::RunResult macros = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
@@ -106,7 +106,7 @@ namespace {
 // an include, is passed over; the statement after it is played, and errors
 // on the first line still point at their character.
 TEST(Pass1Program, ByteOrderMarkIsPassedOver) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     const std::string mark = "\xEF\xBB\xBF";
     dir.write("inc.mml", mark + "P:,d4;");
     dir.write("song.mml", mark + "P:c4 h;\nN:inc.mml;\n");

@@ -38,7 +38,7 @@ class Pass2Test : public ::testing::Test {
         return index < c.midi.tracks.size() ? e2e::dumpTrack(c.midi.tracks[index]) : "<none>";
     }
 
-    e2e::TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(Pass2Test, OneNoteGivesTheConductorAndOnePartTrack) {
@@ -216,7 +216,7 @@ TEST_F(Pass2Test, StepWarningKeepsStatus0) {
 namespace {
 
 TEST(Pass2OutputTest, OutputThatCannotBeWrittenIsNotAnnouncedAsFinished) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P1: c4;");
     ASSERT_EQ(::symlink("/dev/full", dir.file("out.mid").c_str()), 0);
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml", "out.mid"}, dir.path());

@@ -28,7 +28,7 @@ const std::string Prompt = "変換先ファイルが既に存在します。上�
 const std::string TemporaryFailure = "テンポラリファイルをオープンできません\n";
 const std::string TemporaryName = "ZARVORC0.TMP";
 
-e2e::RunResult zarvoize(const e2e::TempDir& dir, const std::vector<std::string>& args,
+e2e::RunResult zarvoize(const ScratchDir& dir, const std::vector<std::string>& args,
                         const std::string& input = "", const std::vector<std::string>& env = {}) {
     return e2e::run(ZARVOIZE_BINARY, args, dir.path(), input, env);
 }
@@ -41,7 +41,7 @@ std::string converted(const std::string& destination, const std::string& kinds =
 }  // namespace
 
 TEST(Zarvoize, ConvertsTheExamples) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml",
               "T tempo:120;\r\n"
               "P1 :o4 l8 cde @0 v100, o3 @3 c;\r\n"
@@ -84,7 +84,7 @@ TEST(Zarvoize, FileNamesComeFromTheCurrentDirectory) {
         {{"-q", "song", "a.std", "out.txt", "b.MFF"}, "out.txt"},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write("song.mml", "P:o4c;");
         const e2e::RunResult result = zarvoize(dir, c.args);
         EXPECT_EQ(result.status, 0) << c.destination;
@@ -111,7 +111,7 @@ TEST(Zarvoize, CommandLineFailures) {
         {{"nosuch", "out"}, Banner + "MMLファイルをオープンできません:nosuch.mml\n"},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write("song.mml", "P:c;");
         const e2e::RunResult result = zarvoize(dir, c.args);
         EXPECT_EQ(result.status, 1);
@@ -132,7 +132,7 @@ TEST(Zarvoize, OverwritePromptWaitsForYesOrNo) {
         {"N", 2, "N"},     {"", 2, "N"},  {"abc", 2, "N"},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write("song.mml", "P:o4c;");
         dir.write("out.mml", "old");
         const e2e::RunResult result = zarvoize(dir, {"song", "out"}, c.input);
@@ -149,7 +149,7 @@ TEST(Zarvoize, OverwritePromptWaitsForYesOrNo) {
 }
 
 TEST(Zarvoize, ExistingDestinationIsMatchedIgnoringCase) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P:o4c;");
     dir.write("OUT.MML", "old");
     const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "y");
@@ -159,7 +159,7 @@ TEST(Zarvoize, ExistingDestinationIsMatchedIgnoringCase) {
 }
 
 TEST(Zarvoize, DestinationThatCannotBeCreated) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P:c;");
     ASSERT_EQ(::mkdir(dir.file("out.mml").c_str(), 0755), 0);
     const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "y");
@@ -182,7 +182,7 @@ TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
         {{"TMP=", "TEMP="}, ""},
     };
     for (const Case& c : cases) {
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write("song.mml", "P:c;");
         dir.write("victim", "keep");
         std::string work = dir.path();
@@ -209,7 +209,7 @@ TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
 }
 
 TEST(Zarvoize, WorkFileInMissingDirectory) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P:c;");
     const e2e::RunResult result =
         zarvoize(dir, {"song", "out"}, "", {"TMP=" + dir.path() + "/missing"});
@@ -218,7 +218,7 @@ TEST(Zarvoize, WorkFileInMissingDirectory) {
 }
 
 TEST(Zarvoize, WorkFileInTmpIsRemoved) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     dir.write("song.mml", "P:c;");
     const std::string work = dir.path() + "/work";
     ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
@@ -241,7 +241,7 @@ TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        e2e::TempDir dir;
+        ScratchDir dir;
         dir.write("tev.mml", source);
         ASSERT_EQ(zarvoize(dir, {"tev", "song"}).status, 0);
         const e2e::RunResult compiled = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
@@ -259,7 +259,7 @@ TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
 // deletes under it. The first run is held in the middle of its work by a
 // full console pipe while this test waits for the lock as such a run would.
 TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::string source;
     for (int i = 0; i < 40000; ++i) {
         source += "A:;";
@@ -316,7 +316,7 @@ TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
 
 // The bundled Tev example converts and the result compiles cleanly.
 TEST(Zarvoize, BundledTevExampleConvertsAndCompiles) {
-    e2e::TempDir dir;
+    ScratchDir dir;
     std::ifstream in(std::string(ZARVO_SOURCE_DIR) + "/examples/tev_song.mml", std::ios::binary);
     ASSERT_TRUE(in.good());
     dir.write("tev_song.mml", std::string(std::istreambuf_iterator<char>(in), {}));

@@ -13,7 +13,7 @@
 #include "driver/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 // Each test gets its own work directory and default settings.
 class StoreTest : public ::testing::Test {

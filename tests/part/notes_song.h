@@ -17,19 +17,15 @@
 #include "part/part_interpreter.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
+#include "support/scratch_dir.h"
 
 class NotesSong {
   public:
     // body: the text after "P1:" of one or more part statements, each ending
     // with ';'. The work file is written as pass 1 leaves it for plain text.
     explicit NotesSong(const std::string& body) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zarvo-notes-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
-        }
         resetRunSettings();
-        runSettings.workDirectory = dir_ + "/";
+        runSettings.workDirectory = dir_.path() + "/";
         work_ = std::make_unique<TempStream>();
         for (char ch : body) {
             work_->writeNext(static_cast<unsigned char>(ch));
@@ -46,10 +42,6 @@ class NotesSong {
         runSettings.trackStore = nullptr;
         runSettings.workStream = nullptr;
         work_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) {
-            std::filesystem::remove_all(dir_, ignored);
-        }
     }
 
     NotesSong(const NotesSong&) = delete;
@@ -139,7 +131,7 @@ class NotesSong {
         return out;
     }
 
-    std::string dir_;
+    ScratchDir dir_;  // first, so that it goes last
     std::unique_ptr<TempStream> work_;
     std::unique_ptr<SongContext> song_;
 };

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/path.h"
-#include "platform/scratch_dir.h"
 #include "platform/system.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/file_system.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -18,40 +18,7 @@
 #include "preprocess/preprocessor.h"
 #include "source/file_stream.h"
 #include "source/source_reader.h"
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zarvo-pass1-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(file(name), std::ios::binary);
-        out << bytes;
-        return file(name);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-  private:
-    std::string path_;
-};
+#include "support/scratch_dir.h"
 
 // The work file as text: a LineMarker as <L line@offset>, a ColumnMarker as
 // <C column>, a line feed as itself, other control bytes as <hh>.
@@ -126,7 +93,7 @@ class Pass1Test : public ::testing::Test {
                message + "\n";
     }
 
-    ScratchFolder folder;
+    ScratchDir folder;
     int result = -1;
 };
 

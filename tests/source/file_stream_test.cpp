@@ -10,7 +10,7 @@
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ class LexicalTest : public ::testing::Test {
         return std::string(1, static_cast<char>(ch));
     }
 
-    ScratchFolder folder;
+    ScratchDir folder;
     std::unique_ptr<FileStream> stream;
 };
 

@@ -11,9 +11,9 @@
 
 #include "driver/diagnostics.h"
 #include "driver/run_settings.h"
-#include "platform/scratch_dir.h"
 #include "platform/system.h"
 #include "source/file_stream.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Test support: a fresh directory per test, removed afterwards.
+// Test support: a fresh directory per test, removed with everything in it.
 #pragma once
 
 #include <stdlib.h>
@@ -28,10 +28,12 @@ class ScratchDir {
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const {
+    // Gives the file's path.
+    std::string write(const std::string& name, const std::string& bytes) const {
         std::ofstream(file(name), std::ios::binary) << bytes;
+        return file(name);
     }
-    std::string read(const std::string& name) const {
+    std::string read(const std::string& name) const {  // "" when missing
         std::ifstream in(file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -1,6 +1,7 @@
 // The velocity a note struck now gets, with the part's velocity envelope.
 #include "control/current_velocity.h"
 
+#include "control/control_syntax.h"
 #include "part/part_state.h"
 #include "platform/system.h"
 
@@ -12,10 +13,6 @@ constexpr std::int8_t RandomCurve = -128;
 // products are kept in 64 bits and never wrap.
 std::int64_t scale(std::int64_t m, std::int64_t x, std::int64_t span) {
     return m * x / span;
-}
-
-std::uint8_t clampToDataByte(std::int64_t v) {
-    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 127 ? 127 : v));
 }
 
 std::uint8_t randomVelocity(const VelocityEnvelope& env) {
@@ -59,5 +56,6 @@ std::uint8_t currentVelocity(PartState& part) {
     for (int i = 0; i < repeats; ++i) {
         m = scale(m, x, span);
     }
-    return clampToDataByte(env.curve >= 0 ? part.velocity + m : part.velocity + d - m);
+    return static_cast<std::uint8_t>(clampDataByte(
+        static_cast<int>(env.curve >= 0 ? part.velocity + m : part.velocity + d - m)));
 }

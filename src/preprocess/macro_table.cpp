@@ -8,11 +8,7 @@
 #include "source/lexical.h"
 #include "source/source_reader.h"
 
-namespace {
-
-constexpr int EndOfFileByte = 0x1A;
-
-}  // namespace
+namespace {}  // namespace
 
 MacroTable::MacroTable(int largestPool) {
     blockChain.reset(new (std::nothrow) std::int16_t[MacroBlockCount]);
@@ -135,7 +131,7 @@ bool MacroTable::storeText(SourceReader& reader, int number) {
         const int ch = reader.readNext();
         // A text ended by ^Z or by the end of the input keeps neither: its
         // expansion ends at the end of what was stored.
-        if (reader.atInputEnd() || ch == EndOfFileByte) {
+        if (reader.atInputEnd() || ch == EndOfFileMark) {
             break;
         }
         if (inBlock == blockSize) {

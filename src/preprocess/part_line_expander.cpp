@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int EndOfFileByte = 0x1A;
-
 // Takes the byte just copied back out of the work file.
 void uncopyLast() {
     if (runSettings.workStream != nullptr) {
@@ -233,7 +231,7 @@ bool PartLineExpander::collectArguments(MacroFrame* frame) {
         if (!next(ch)) {
             return false;
         }
-        if (ch == EndOfFileByte) {
+        if (ch == EndOfFileMark) {
             reportError(ErrorCode::UnexpectedEndOfFile);
             return false;
         }
@@ -258,7 +256,7 @@ bool PartLineExpander::collectArguments(MacroFrame* frame) {
                     continue;
                 }
                 arguments.store(ch);
-                if (ch == '"' || ch == EndOfFileByte) {
+                if (ch == '"' || ch == EndOfFileMark) {
                     break;
                 }
             }
@@ -269,7 +267,7 @@ bool PartLineExpander::collectArguments(MacroFrame* frame) {
                     return false;
                 }
                 arguments.store(ch);
-            } while (ch != ')' && ch != EndOfFileByte);
+            } while (ch != ')' && ch != EndOfFileMark);
         } else if (ch == '\\' && !afterLeadByte) {
             if (!next(ch)) {
                 return false;

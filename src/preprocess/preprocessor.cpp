@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int EndOfFileByte = 0x1A;
 constexpr std::size_t MaxIncludeName = platform::MaxPath - 1;
 constexpr std::size_t OptionBufferSize = 2000;
 constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
@@ -77,7 +76,7 @@ int Preprocessor::run() {
         int kind = reader->copyNextNonBlank();
         // A ^Z ends its file at once; it and whatever follows it stay out of
         // the work file.
-        if (kind == EndOfFileByte && !reader->atInputEnd()) {
+        if (kind == EndOfFileMark && !reader->atInputEnd()) {
             runSettings.workStream->skip(-1);
             if (endOfFile()) {
                 return 0;
@@ -135,7 +134,7 @@ void Preprocessor::writeStatementEnd() {
 void Preprocessor::skipStatement() {
     for (;;) {
         const int ch = reader->readNext();
-        if (reader->atInputEnd() || ch == EndOfFileByte) {
+        if (reader->atInputEnd() || ch == EndOfFileMark) {
             break;
         }
         if (ch == '"') {
@@ -154,7 +153,7 @@ void Preprocessor::copyStatement() {
             endIncludedStatement();
             return;
         }
-        if (ch == EndOfFileByte) {
+        if (ch == EndOfFileMark) {
             return;
         }
         if (ch == '"') {
@@ -229,7 +228,7 @@ void Preprocessor::includeOrImport() {
     int ch = 0;
     for (;;) {
         ch = reader->readNext();
-        if (reader->atInputEnd() || ch == ';' || ch == ',' || ch == EndOfFileByte) {
+        if (reader->atInputEnd() || ch == ';' || ch == ',' || ch == EndOfFileMark) {
             break;
         }
         if (ch == '"') {

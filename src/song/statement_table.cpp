@@ -7,10 +7,9 @@
 #include "driver/run_settings.h"
 #include "part/part_interpreter.h"
 #include "source/file_stream.h"
+#include "source/lexical.h"
 
 namespace {
-
-constexpr int EndOfFileMark = 0x1A;
 
 std::int16_t partStatement(SongContext& song, TempStream&) {
     return interpretPartStatement(song);

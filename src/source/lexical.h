@@ -8,6 +8,8 @@
 class FileStream;
 
 constexpr std::int16_t NoNumber = -32767;
+// ^Z, which old editors put at the end of a text file: it ends a statement.
+constexpr int EndOfFileMark = 0x1A;
 
 bool isBlank(int ch);  // space, tab, LF, VT, FF, CR
 bool isAsciiLetter(int ch);

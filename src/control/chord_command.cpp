@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
 #include "part/note_reader.h"

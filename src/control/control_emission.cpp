@@ -6,7 +6,8 @@
 
 #include "control/compat_parts.h"
 #include "control/control_syntax.h"
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
+#include "output/data_byte.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
 

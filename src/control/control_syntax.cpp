@@ -21,7 +21,3 @@ void skipPastClosingParen(FileStream& in) {
         }
     }
 }
-
-int clampDataByte(int value) {
-    return value < 0 ? 0 : value > 127 ? 127 : value;
-}

@@ -11,6 +11,3 @@ bool acceptAfterBlanks(FileStream& in, int ch);
 // never past the end of the statement, whose ';' is left for the
 // interpreter.
 void skipPastClosingParen(FileStream& in);
-
-// The value held to the 7 bits of a MIDI data byte.
-int clampDataByte(int value);

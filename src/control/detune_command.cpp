@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "control/compat_parts.h"
-#include "control/current_velocity.h"
-#include "control/parameter_sender.h"
 #include "control/voice_tables.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
+#include "part/current_velocity.h"
 #include "part/note_player.h"
+#include "part/parameter_sender.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "control/control_emission.h"
-#include "control/stored_event.h"
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
+#include "part/stored_event.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "control/compat_parts.h"
 #include "control/voice_tables.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"

@@ -7,9 +7,10 @@
 #include "control/compat_parts.h"
 #include "control/control_emission.h"
 #include "control/control_syntax.h"
-#include "control/current_velocity.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
+#include "output/data_byte.h"
+#include "part/current_velocity.h"
 #include "part/length_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -21,13 +22,9 @@ constexpr int SsgVelocityScale = 8;
 // The curve byte that marks a random period.
 constexpr std::int8_t RandomCurve = -128;
 
-bool isVelocity(int value) {
-    return value >= 0 && value <= 127;
-}
-
 // Reports a value out of range but lets the caller go on with it.
 void checkVelocity(int value) {
-    if (!isVelocity(value)) {
+    if (!isDataByte(value)) {
         reportError(ErrorCode::OutOfRange);
     }
 }
@@ -71,7 +68,7 @@ void applyVelocity(SongContext& song, PartState& part, int value) {
     if (runSettings.compatMode >= 2) {
         emitVolumeControl(song, value);
     }
-    if (!isVelocity(value)) {
+    if (!isDataByte(value)) {
         reportError(ErrorCode::OutOfRange);
         return;
     }
@@ -197,7 +194,7 @@ void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int
         n *= SsgVelocityScale;
     }
     const int v = part.velocity + sign * n;
-    if (!isVelocity(v)) {
+    if (!isDataByte(v)) {
         reportError(ErrorCode::OutOfRange);
     }
     part.velocity = static_cast<std::uint8_t>(clampDataByte(v));

@@ -5,8 +5,9 @@
 
 #include "control/control_emission.h"
 #include "control/control_syntax.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
+#include "output/data_byte.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int PanController = 10;
-
-bool isDataByte(int value) {
-    return value >= 0 && value <= 127;
-}
 
 }  // namespace
 

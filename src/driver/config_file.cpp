@@ -1,7 +1,8 @@
-// The configuration file "Zarvo.cfg" and the file search beside the program.
+// The configuration file "Zarvo.cfg".
 #include <array>
 #include <string>
 
+#include "core/find_file.h"
 #include "driver/options.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -12,14 +13,8 @@ constexpr const char* ConfigFileName = "Zarvo.cfg";
 constexpr std::size_t ConfigCapacity = 4048;
 constexpr std::size_t MaxConfigWords = 63;
 
-std::string rememberedProgramPath;
-
 bool isConfigBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-int openFound(const std::string& path, OpenMode mode) {
-    return mode == OpenMode::Read ? platform::openForReading(path) : platform::openReadWrite(path);
 }
 
 // Reads up to capacity bytes, however the system splits the reads.
@@ -36,36 +31,6 @@ long readUpTo(platform::FileHandle handle, char* buffer, long capacity) {
 }
 
 }  // namespace
-
-void rememberProgramPath(const std::string& programPath) {
-    rememberedProgramPath = programPath;
-}
-
-int findFile(const std::string& name, std::string& found, OpenMode mode) {
-    std::string absolute;
-    if (platform::makeAbsolute(name, absolute)) {
-        std::string existing = platform::findExistingName(absolute);
-        if (!existing.empty() && existing.size() < platform::MaxPath) {
-            found = existing;
-            return openFound(existing, mode);
-        }
-    }
-    if (rememberedProgramPath.empty()) {
-        return -2;
-    }
-    platform::PathParts program = platform::splitPath(rememberedProgramPath);
-    platform::PathParts file = platform::splitPath(name);
-    std::string beside = program.drive + program.directory + file.baseName + file.extension;
-    if (beside.size() >= platform::MaxPath) {
-        return -2;
-    }
-    std::string existing = platform::findExistingName(beside);
-    if (existing.empty() || existing.size() >= platform::MaxPath) {
-        return -2;
-    }
-    found = existing;
-    return openFound(existing, mode);
-}
 
 void loadConfigFile(const std::string& programPath) {
     rememberProgramPath(programPath);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/run_settings.h"
 #include "driver/pipeline.h"
-#include "driver/run_settings.h"
 #include "output/track_store.h"
 #include "preprocess/label_table.h"
 #include "source/file_stream.h"
@@ -27,10 +27,4 @@ void runExitHandler() {
     // The track store (ZarTmp02.tmp) is destroyed here, after the work stream.
     delete std::exchange(runSettings.trackStore, nullptr);
     releaseLabelTable();
-}
-
-[[noreturn]] void stopProgram(int status) {
-    runExitHandler();
-    std::fflush(stdout);
-    std::exit(status);
 }

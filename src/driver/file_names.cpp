@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "platform/path.h"
 
 namespace {

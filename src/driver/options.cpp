@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 #include "source/lexical.h"

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "driver/file_names.h"
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
-#include "driver/run_settings.h"
 #include "output/smf_writer.h"
 #include "platform/path.h"
 #include "platform/system.h"
@@ -70,6 +70,7 @@ int runStages() {
 
 int runZarvo(int argc, char** argv) {
     platform::reserveStandardStreams();
+    installStageHooks();
     // Before any work file can exist, so that a signal never leaves one behind.
     platform::installTerminationCleanup();
     std::atexit(exitHandlerAtExit);

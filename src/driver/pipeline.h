@@ -4,10 +4,10 @@
 // Runs the program on the command line and gives its exit status.
 int runZarvo(int argc, char** argv);
 
-// Ends the program at once with the status, after the exit handler has
-// destroyed whatever still exists (so both work files are deleted). Used for
-// the fatal stops inside a stage (a page that cannot be written, a full store).
-[[noreturn]] void stopProgram(int status);
+// Fills in what the lower stages call upwards through: the source location
+// of reports, the clean-up of a fatal stop, the options of O statements and
+// the command families of the part interpreter.
+void installStageHooks();
 
 // Destroys the reader, the work stream, the track store and the label table if
 // they still exist. Runs at every end of the program.

@@ -4,16 +4,9 @@
 
 #include <memory>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
-
-namespace exit_status {
-constexpr int Success = 0;
-constexpr int Pass1Failed = 1;
-constexpr int Pass2Failed = 2;
-constexpr int NoArguments = 10;
-constexpr int Fatal = 255;
-}  // namespace exit_status
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/run_settings.h"
 
 // After a pass has run: a non-zero result or a reported error (unless /IE
 // forgives it) fails the run with failedStatus; 0 lets it go on.

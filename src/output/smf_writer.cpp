@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <new>
 
-#include "driver/diagnostics.h"
-#include "driver/pipeline.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
+#include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "source/file_stream.h"
 
@@ -95,7 +96,7 @@ void SmfWriter::run() {
     // as finished: it ends the run like any other page that cannot be written.
     if (!output->finishWrite()) {
         reportError(ErrorCode::CannotWriteWorkFile);
-        stopProgram(255);
+        stopProgram(exit_status::Fatal);
     }
     std::printf("MIDIデータ完成！\n");
 }

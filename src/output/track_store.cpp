@@ -3,16 +3,17 @@
 
 #include <new>
 
-#include "driver/diagnostics.h"
-#include "driver/pipeline.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
+#include "core/run_settings.h"
 #include "platform/system.h"
 
 namespace {
 
 [[noreturn]] void stopOnWriteFailure() {
     reportError(ErrorCode::CannotWriteWorkFile);
-    stopProgram(255);
+    stopProgram(exit_status::Fatal);
 }
 
 }  // namespace

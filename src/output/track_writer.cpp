@@ -1,8 +1,9 @@
 // The writer of one store stream: event records with their delta times.
 #include "output/track_writer.h"
 
-#include "driver/diagnostics.h"
-#include "driver/pipeline.h"
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
 #include "output/midi_quantity.h"
 
 namespace {}  // namespace
@@ -22,7 +23,7 @@ void TrackWriter::putByte(int byte) {
         const std::int32_t page = store->allocatePage(streamNumber, nextPosition);
         if (page < 0) {
             reportError(ErrorCode::TooMuchData);
-            stopProgram(255);
+            stopProgram(exit_status::Fatal);
         }
         nextPosition = page;
         writePointer = buffer;

@@ -2,7 +2,7 @@
 // current time, or a free internal track at an absolute time.
 #include "part/event_emission.h"
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/song_context.h"
 
 namespace {}  // namespace

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/length_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/part_interpreter.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"

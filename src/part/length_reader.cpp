@@ -2,7 +2,7 @@
 // fractions and the part's carried remainder.
 #include "part/length_reader.h"
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

@@ -4,14 +4,14 @@
 
 #include <array>
 
-#include "control/stored_event.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
+#include "part/stored_event.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 

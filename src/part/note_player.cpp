@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "control/parameter_sender.h"
-#include "control/stored_event.h"
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/event_emission.h"
 #include "part/gate_reader.h"
+#include "part/parameter_sender.h"
 #include "part/song_context.h"
+#include "part/stored_event.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "control/current_velocity.h"
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
+#include "part/current_velocity.h"
 #include "part/gate_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"

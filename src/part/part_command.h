@@ -8,7 +8,7 @@
 // and an optional set-up function. To add a family:
 //   1. define `extern const CommandFamily myFamily;` in the family's header
 //      and its entries in the family's .cpp,
-//   2. add `&myFamily` to the list in part/command_families.cpp.
+//   2. add `&myFamily` to the list in control/command_families.cpp.
 // A character may be claimed by one family only (a test checks this).
 // Characters nobody claims give warning 8.
 //
@@ -48,8 +48,10 @@ struct CommandFamily {
     void (*setUp)(SongContext& song);  // may be null
 };
 
-// Every family of the interpreter, in the order their set-up runs.
-std::span<const CommandFamily* const> partCommandFamilies();
+// The families the interpreter dispatches to, in the order their set-up
+// runs; installed before pass 2 by the layer that knows them all.
+void installCommandFamilies(std::span<const CommandFamily* const> families);
+std::span<const CommandFamily* const> installedCommandFamilies();
 
-// The handler for a command, or null when no family claims it.
+// The handler for a command, or null when no installed family claims it.
 PartCommand findPartCommand(CommandPrefix prefix, int character);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/part_command.h"
 #include "part/song_context.h"
 #include "platform/system.h"
@@ -118,12 +118,6 @@ std::int16_t interpretPartStatement(SongContext& song) {
         }
         if (PartCommand handler = findPartCommand(prefix, ch)) {
             handler(song, *song.currentPart, in, ch);
-        } else if (prefix == CommandPrefix::At) {
-            // '@' before anything unclaimed is the program change; until it
-            // exists the '@' is the strange character and what follows it is
-            // read as a command of its own.
-            reportWarning(WarningCode::StrangeCharacter, '@');
-            in.skip(-1);
         } else {
             reportWarning(WarningCode::StrangeCharacter, ch);
         }

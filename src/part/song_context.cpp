@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
 #include "part/event_emission.h"
@@ -56,7 +56,7 @@ SongContext::SongContext() {
         track.attach(*store, t);
         track.channel = 0;
     }
-    for (const CommandFamily* family : partCommandFamilies()) {
+    for (const CommandFamily* family : installedCommandFamilies()) {
         if (family->setUp != nullptr) {
             family->setUp(*this);
         }

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "source/lexical.h"
 #include "source/source_reader.h"
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "source/macro_texts.h"
+
 class SourceReader;
 
 constexpr int NumberedMacroCount = 800;
@@ -22,7 +24,7 @@ constexpr std::int16_t FreeBlock = -2;
 constexpr std::int16_t LastBlock = -1;
 constexpr std::int16_t NoBlock = -1;
 
-class MacroTable {
+class MacroTable final : public MacroTexts {
   public:
     // Takes the largest pool of 64000, 60800, ... 12800 bytes, none above
     // largestPool, that can be allocated (error 6 when none can, or when the
@@ -40,13 +42,11 @@ class MacroTable {
     // string open.
     bool defineNumberedMacro(SourceReader& reader, int number);
     bool defineNamedMacro(SourceReader& reader, const char* name);
-    // 800 + the first name slot matching ignoring ASCII case, or -1.
-    int findNamedMacro(const char* name) const;
-    // Address of that position of the text; nullptr with error 11 when the
-    // macro is undefined, nullptr without a report past the stored text.
-    const std::uint8_t* macroTextAddress(int number, int position) const;
-    bool isDefined(int number) const;
-    std::uint16_t textLength(int number) const;
+    int findNamedMacro(const char* name) const override;
+    const std::uint8_t* macroTextAddress(int number, int position) const override;
+    bool isDefined(int number) const override;
+    std::uint16_t textLength(int number) const override;
+    std::uint16_t textBlockSize() const override { return blockSize; }
 
     int poolSize = 0;
     std::uint16_t blockSize = 0;

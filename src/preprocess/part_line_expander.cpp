@@ -2,8 +2,8 @@
 // resolved.
 #include "preprocess/part_line_expander.h"
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "preprocess/macro_table.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/options.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
+#include "core/stage_hooks.h"
 #include "platform/path.h"
 #include "preprocess/label_table.h"
 #include "preprocess/part_line_expander.h"
@@ -278,7 +278,9 @@ void Preprocessor::optionStatement() {
         words.push_back(&buffer[used]);
         used += std::strlen(&buffer[used]) + 1;
     }
-    parseOptions(static_cast<int>(words.size()), words.data());
+    if (stageHooks.applyOptions != nullptr) {
+        stageHooks.applyOptions(static_cast<int>(words.size()), words.data());
+    }
     skipStatement();
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "output/track_store.h"
 #include "part/song_context.h"
 #include "song/statement_table.h"

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "part/part_interpreter.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

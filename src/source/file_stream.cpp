@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <new>
 
-#include "driver/diagnostics.h"
-#include "driver/pipeline.h"
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
 
 namespace {
-
-constexpr int ExitFatal = 255;
 
 std::uint16_t pageOf(std::int32_t offset) {
     return static_cast<std::uint16_t>(offset >> 8);
@@ -23,7 +22,7 @@ bool insideStream(std::int32_t offset) {
 
 [[noreturn]] void pageWriteFailed() {
     reportError(ErrorCode::CannotWriteWorkFile);
-    stopProgram(ExitFatal);
+    stopProgram(exit_status::Fatal);
 }
 
 }  // namespace

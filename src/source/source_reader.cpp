@@ -3,11 +3,11 @@
 // the work file with its position markers.
 #include "source/source_reader.h"
 
-#include "driver/diagnostics.h"
-#include "driver/options.h"
-#include "driver/run_settings.h"
-#include "preprocess/macro_table.h"
+#include "core/diagnostics.h"
+#include "core/find_file.h"
+#include "core/run_settings.h"
 #include "source/lexical.h"
+#include "source/macro_texts.h"
 
 bool readingArgumentNumber = false;
 
@@ -80,7 +80,7 @@ void SourceReader::moveInText(MacroFrame& frame, int delta) {
         frame.textPointer = nullptr;
         return;
     }
-    const int blockSize = runSettings.macroTable->blockSize;
+    const int blockSize = runSettings.macroTable->textBlockSize();
     if (frame.textPointer != nullptr && oldPosition < frame.textLength &&
         oldPosition / blockSize == newPosition / blockSize) {
         frame.textPointer += newPosition - oldPosition;
@@ -255,7 +255,7 @@ void SourceReader::setPositionMarking(bool on) {
 }
 
 bool SourceReader::pushMacro(int number, int nesting) {
-    MacroTable* table = runSettings.macroTable;
+    const MacroTexts* table = runSettings.macroTable;
     if (table == nullptr) {
         reportError(ErrorCode::MacroUndefined);
         return false;

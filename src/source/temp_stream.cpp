@@ -1,6 +1,6 @@
 // The work file between the passes and the decoding of its position markers.
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "platform/system.h"
 #include "source/file_stream.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/control_song.h"
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 
 namespace {
 

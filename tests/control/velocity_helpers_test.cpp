@@ -3,10 +3,10 @@
 // events.
 #include <gtest/gtest.h>
 
-#include "control/current_velocity.h"
-#include "control/parameter_sender.h"
-#include "control/stored_event.h"
+#include "part/current_velocity.h"
 #include "part/notes_song.h"
+#include "part/parameter_sender.h"
+#include "part/stored_event.h"
 #include "platform/system.h"
 
 namespace {

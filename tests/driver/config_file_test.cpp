@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/find_file.h"
 #include "driver/options.h"
 #include "driver_test_support.h"
 #include "platform/file_system.h"

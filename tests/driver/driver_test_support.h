@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "driver/options.h"
-#include "driver/run_settings.h"
 
 // Every field that differs from the defaults, as "name=value" words.
 inline std::string changedSettings(const RunSettings& s) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/fatal_stop.h"
 #include "driver/pipeline.h"
 #include "driver_test_support.h"
 #include "preprocess/label_table.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
 #include "support/scratch_dir.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "control/command_families.h"
 #include "part/part_command.h"
 #include "part/part_interpreter.h"
 #include "part/song_test_support.h"

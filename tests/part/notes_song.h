@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
 #include "part/part_interpreter.h"

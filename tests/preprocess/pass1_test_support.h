@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "preprocess/label_table.h"
 #include "preprocess/preprocessor.h"
 #include "source/file_stream.h"

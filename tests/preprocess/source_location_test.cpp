@@ -19,7 +19,7 @@ class Pass1LocationTest : public Pass1Test {
         runSettings.passNumber = 1;
         runSettings.currentLine = line;
         ::testing::internal::CaptureStdout();
-        reportError(20);
+        reportError(ErrorCode::OutOfRange);
         std::fflush(stdout);
         return ::testing::internal::GetCapturedStdout();
     }
@@ -71,7 +71,7 @@ TEST_F(Pass1LocationTest, InsideAMacroExpansion) {
 
 TEST_F(Pass1LocationTest, NothingBeforeThePass) {
     ::testing::internal::CaptureStdout();
-    reportError(20);
+    reportError(ErrorCode::OutOfRange);
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[Error 020] 数値が範囲外です\n");
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "core/diagnostics.h"
 #include "preprocess/pass1_test_support.h"
 #include "source/file_stream.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/run_settings.h"
+#include "core/diagnostics.h"
+#include "core/run_settings.h"
 #include "platform/system.h"
 #include "source/file_stream.h"
 #include "support/scratch_dir.h"

@@ -1,5 +1,5 @@
 // The one global record of a run and its defaults.
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 
 #include "platform/system.h"
 

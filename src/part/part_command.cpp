@@ -1,29 +1,25 @@
-// The list of command families of the part interpreter and the table built
-// from them.
-#include <array>
-
-#include "control/control_commands.h"
-#include "part/interpreter_commands.h"
-#include "part/note_commands.h"
+// The command table of the part interpreter, built from the installed
+// families.
 #include "part/part_command.h"
+
+#include <array>
 
 namespace {
 
-// Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 3> Families = {
-    &interpreterCommands,
-    &noteCommands,
-    &controlCommands,
-};
-
 struct CommandTable {
+    std::span<const CommandFamily* const> families;
     std::array<std::array<PartCommand, 256>, CommandPrefixCount> handlers{};
     std::array<PartCommand, CommandPrefixCount> otherwise{};
 };
 
-CommandTable buildTable() {
-    CommandTable table;
-    for (const CommandFamily* family : Families) {
+CommandTable table;
+
+}  // namespace
+
+void installCommandFamilies(std::span<const CommandFamily* const> families) {
+    table = CommandTable{};
+    table.families = families;
+    for (const CommandFamily* family : families) {
         for (const CommandEntry& entry : family->commands) {
             const auto prefix = static_cast<std::size_t>(entry.prefix);
             if (entry.character == AnyOtherCharacter) {
@@ -33,17 +29,13 @@ CommandTable buildTable() {
             }
         }
     }
-    return table;
 }
 
-}  // namespace
-
-std::span<const CommandFamily* const> partCommandFamilies() {
-    return Families;
+std::span<const CommandFamily* const> installedCommandFamilies() {
+    return table.families;
 }
 
 PartCommand findPartCommand(CommandPrefix prefix, int character) {
-    static const CommandTable table = buildTable();
     const auto p = static_cast<std::size_t>(prefix);
     if (character >= 0 && character < 256) {
         if (PartCommand handler = table.handlers[p][static_cast<std::size_t>(character)]) {

@@ -1,5 +1,5 @@
 // Cancellation of events already in the track store.
-#include "control/stored_event.h"
+#include "part/stored_event.h"
 
 #include "part/song_context.h"
 

@@ -1,9 +1,9 @@
 // RPN and NRPN writes with their trailing null pair.
-#include "control/parameter_sender.h"
+#include "part/parameter_sender.h"
 
-#include "control/stored_event.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
+#include "part/stored_event.h"
 
 namespace {
 

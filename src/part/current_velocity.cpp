@@ -1,7 +1,7 @@
 // The velocity a note struck now gets, with the part's velocity envelope.
-#include "control/current_velocity.h"
+#include "part/current_velocity.h"
 
-#include "control/control_syntax.h"
+#include "output/data_byte.h"
 #include "part/part_state.h"
 #include "platform/system.h"
 

@@ -11,7 +11,7 @@
 class SourceReader;
 class TempStream;
 class TrackStore;
-class MacroTable;
+class MacroTexts;
 struct LabelTable;
 
 namespace run_flags {
@@ -37,7 +37,7 @@ struct RunSettings {
     SourceReader* sourceReader = nullptr;
     TempStream* workStream = nullptr;
     TrackStore* trackStore = nullptr;
-    MacroTable* macroTable = nullptr;
+    MacroTexts* macroTable = nullptr;
     LabelTable* labelTable = nullptr;
     std::uint16_t compatMode = 0;
     std::int16_t resolution = 48;

@@ -1,11 +1,11 @@
 // Shows where in the MML source the problem being reported lies: the file name
 // with the line number and the source line with the offending text highlighted.
-#include "driver/source_location.h"
+#include "source/source_location.h"
 
 #include <cstdio>
 #include <string>
 
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 #include "source/source_reader.h"

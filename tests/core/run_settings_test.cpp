@@ -1,6 +1,6 @@
 // The defaults of a run: option values, the SSG message and the work
 // directory taken from TMP or TEMP.
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,0 +1,163 @@
+// Numbered errors and warnings: the two message tables and their reports.
+#include "core/diagnostics.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/run_settings.h"
+#include "core/stage_hooks.h"
+#include "platform/system.h"
+
+std::int16_t lastErrorCode = 0;
+
+namespace {
+
+template <class Code>
+struct MessageEntry {
+    Code code;
+    const char* text;
+};
+using ErrorEntry = MessageEntry<ErrorCode>;
+using WarningEntry = MessageEntry<WarningCode>;
+
+// True when the table holds exactly one entry per number from 0 to count-1,
+// in order: a missing, extra or misplaced text fails the build.
+template <class Code, std::size_t Size>
+constexpr bool coversEveryCode(const std::array<MessageEntry<Code>, Size>& table, int count) {
+    if (static_cast<int>(Size) != count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < Size; ++i) {
+        if (static_cast<std::size_t>(table[i].code) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ORDER ErrorCode: the index is the code; unused codes keep their slots so the
+// others keep their numbers.
+constexpr auto ErrorTexts = std::to_array<ErrorEntry>({
+    {ErrorCode::None, ""},
+    {ErrorCode{1}, ""},
+    {ErrorCode::CannotOpenFile, "ファイル\"%s\"をオープンできません"},
+    {ErrorCode::InvalidFileName, "ファイル名\"%s\"が無効です"},
+    {ErrorCode::NoFileName, "ファイル名が指定されていません"},
+    {ErrorCode::CannotCreateWorkFile, "テンポラリファイルを作成できません"},
+    {ErrorCode::OutOfMemory, "メモリが足りません"},
+    {ErrorCode::MissingNumber, "数値が指定されていません"},
+    {ErrorCode::MacroNumberOutOfRange, "マクロ番号が範囲外です"},
+    {ErrorCode::MissingMacroNumber, "マクロ番号が指定されていません"},
+    {ErrorCode::MacroMemoryFull, "マクロ用のメモリが足りません"},
+    {ErrorCode::MacroUndefined, "マクロが定義されていません"},
+    {ErrorCode::ExtensionInCompatMode, "Tev互換モードでは拡張機能は使用できません"},
+    {ErrorCode::MissingNote, "音符が指定されていません"},
+    {ErrorCode::TooMuchData, "データが多すぎて処理できません"},
+    {ErrorCode::NoFreeInternalTrack, "内部トラックが不足しています"},
+    {ErrorCode::CannotWriteWorkFile, "テンポラリファイルに書き込めません"},
+    {ErrorCode::TooManyTracks, "32トラックまでです"},
+    {ErrorCode::UndefinedCommandInTie, "音符指定のタイの中に未定義のコマンドがあります"},
+    {ErrorCode::NoNoteBeforeTie, "タイの前の音符がありません"},
+    {ErrorCode::OutOfRange, "数値が範囲外です"},
+    {ErrorCode::UndefinedCharacterShown, "未定義の文字'%c'があります"},
+    {ErrorCode::UndefinedCharacter, "未定義の文字があります"},
+    {ErrorCode::UnexpectedEndOfFile, "途中でファイルが終わりました"},
+    {ErrorCode::NotInTuplet, "連符の中ではこのコマンドは使用できません"},
+    {ErrorCode::TupletUnfinished, "連符が途中で終わりました"},
+    {ErrorCode::BadTuplet, "連符が変です"},
+    {ErrorCode::RepeatUnfinished, "繰り返しが途中で終わりました"},
+    {ErrorCode::WaveformUndefined, "波形が定義されていません"},
+    {ErrorCode::NoMoreWaveforms, "これ以上波形を使えません"},
+    {ErrorCode::CompatModeOnly, "Tev互換モードでしか使えません"},
+    {ErrorCode::NotInCompatMode, "Tev互換モードでは使えません"},
+    {ErrorCode::TooMany, "多すぎます"},
+    {ErrorCode::Syntax, "文法が違います"},
+    {ErrorCode::TooManyMacros, "マクロが多すぎます"},
+    {ErrorCode::MacroParameterOutOfRange, "マクロのパラメータ番号が範囲外です"},
+    {ErrorCode::TooManyOf, "%sが多すぎます"},
+    {ErrorCode::NestingTooDeep, "MMLファイルのネストが深すぎます"},
+    {ErrorCode::LabelNotFound, "ラベル\"%s\"が見つかりません"},
+    {ErrorCode::BadMidiFile, "MIDIファイルのフォーマットが不正です"},
+    {ErrorCode::UnsupportedMidiFormat, "サポートしていないMIDIファイルのフォーマットです"},
+    {ErrorCode::NotDuringSplit, "トラック分割中は使用出来ません"},
+    {ErrorCode::CannotSynchronise, "同期できません"},
+    {ErrorCode::SplitUnfinished, "トラック分割が途中で終わりました"},
+    {ErrorCode::SplitStepsMisaligned, "トラック分割でステップがずれています:"},
+    {ErrorCode::MessageTooLong, "メッセージが長すぎます"},
+    {ErrorCode::BadExtendedCommand, "拡張コマンドが変です"},
+    {ErrorCode::MissingExtendedArguments, "拡張コマンドの引数がありません"},
+    {ErrorCode::TooManyExtendedArguments, "拡張コマンドの引数が多すぎます"},
+    {ErrorCode::TooFewExtendedArguments, "拡張コマンドの引数が少なすぎます"},
+    {ErrorCode::SeveralChannelsPerTrack, "１トラック複数チャンネル出力はサポートしていません"},
+    {ErrorCode::NotAMidiMessage, "MIDIメッセージと見なせません"},
+    {ErrorCode::UnknownExtendedCommand, "未定義の拡張コマンドです"},
+    {ErrorCode::SplitTooDeep, "トラック分割のネストが深すぎます"},
+});
+
+// ORDER WarningCode
+constexpr auto WarningTexts = std::to_array<WarningEntry>({
+    {WarningCode::None, ""},
+    {WarningCode::StepsMisaligned, "ステップがずれています:"},
+    {WarningCode::InvalidOption, "%s:無効なオプションです"},
+    {WarningCode::StepLevelTooLong, "ステップずれ検出レベルが長すぎます"},
+    {WarningCode::SsgMessageTooLong, "SSG初期化メッセージが長すぎます"},
+    {WarningCode::BendRangeTooWide, "ピッチベンドの幅が２オクターブを超えました"},
+    {WarningCode::UnknownItem, "\"%s\":未定義の項目です"},
+    {WarningCode::TooManyNotes, "音符の数が多すぎます"},
+    {WarningCode::StrangeCharacter, "変な文字があります:'%c'"},
+    {WarningCode::RepeatUnfinished, "繰り返しが途中で終わりました"},
+});
+
+static_assert(coversEveryCode(ErrorTexts, ErrorCount), "one text per error code");
+static_assert(coversEveryCode(WarningTexts, WarningCount), "one text per warning code");
+
+constexpr std::size_t ReportLineSize = 512;
+
+void report(const char* heading, int code, const char* text, std::va_list arguments) {
+    if (stageHooks.showLocation != nullptr) {
+        stageHooks.showLocation();
+    }
+    std::array<char, ReportLineSize> line{};
+    std::snprintf(line.data(), line.size(), heading, code, text);
+    // The line comes from our own tables; only the report's arguments are
+    // outside data, and they are filled in as arguments, never as a format.
+    std::vfprintf(stdout, line.data(), arguments);
+}
+
+void pauseIfAsked() {
+    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
+        std::fflush(stdout);
+        platform::readKeyWithoutEcho();
+    }
+}
+
+}  // namespace
+
+const char* errorText(int code) {
+    return code >= 0 && code < ErrorCount ? ErrorTexts[static_cast<std::size_t>(code)].text : "";
+}
+
+const char* warningText(int code) {
+    return code >= 0 && code < WarningCount ? WarningTexts[static_cast<std::size_t>(code)].text
+                                            : "";
+}
+
+void reportError(ErrorCode code, ...) {
+    const int number = static_cast<int>(code);
+    std::va_list arguments;
+    va_start(arguments, code);
+    report("[Error %.3d] %s\n", number, errorText(number), arguments);
+    va_end(arguments);
+    lastErrorCode = static_cast<std::int16_t>(number);
+    pauseIfAsked();
+}
+
+void reportWarning(WarningCode code, ...) {
+    const int number = static_cast<int>(code);
+    std::va_list arguments;
+    va_start(arguments, code);
+    report("[Warning %.3d] %s\n", number, warningText(number), arguments);
+    va_end(arguments);
+    pauseIfAsked();
+}

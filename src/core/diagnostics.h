@@ -1,0 +1,91 @@
+// Numbered errors and warnings: the two message tables and their reports.
+#pragma once
+
+#include <cstdint>
+
+// The codes by name; the number is what the message tables and the reports
+// show, so the values never change.
+enum class ErrorCode : std::int16_t {
+    None = 0,
+    CannotOpenFile = 2,
+    InvalidFileName = 3,
+    NoFileName = 4,
+    CannotCreateWorkFile = 5,
+    OutOfMemory = 6,
+    MissingNumber = 7,
+    MacroNumberOutOfRange = 8,
+    MissingMacroNumber = 9,
+    MacroMemoryFull = 10,
+    MacroUndefined = 11,
+    ExtensionInCompatMode = 12,
+    MissingNote = 13,
+    TooMuchData = 14,
+    NoFreeInternalTrack = 15,
+    CannotWriteWorkFile = 16,
+    TooManyTracks = 17,
+    UndefinedCommandInTie = 18,
+    NoNoteBeforeTie = 19,
+    OutOfRange = 20,
+    UndefinedCharacterShown = 21,
+    UndefinedCharacter = 22,
+    UnexpectedEndOfFile = 23,
+    NotInTuplet = 24,
+    TupletUnfinished = 25,
+    BadTuplet = 26,
+    RepeatUnfinished = 27,
+    WaveformUndefined = 28,
+    NoMoreWaveforms = 29,
+    CompatModeOnly = 30,
+    NotInCompatMode = 31,
+    TooMany = 32,
+    Syntax = 33,
+    TooManyMacros = 34,
+    MacroParameterOutOfRange = 35,
+    TooManyOf = 36,
+    NestingTooDeep = 37,
+    LabelNotFound = 38,
+    BadMidiFile = 39,
+    UnsupportedMidiFormat = 40,
+    NotDuringSplit = 41,
+    CannotSynchronise = 42,
+    SplitUnfinished = 43,
+    SplitStepsMisaligned = 44,
+    MessageTooLong = 45,
+    BadExtendedCommand = 46,
+    MissingExtendedArguments = 47,
+    TooManyExtendedArguments = 48,
+    TooFewExtendedArguments = 49,
+    SeveralChannelsPerTrack = 50,
+    NotAMidiMessage = 51,
+    UnknownExtendedCommand = 52,
+    SplitTooDeep = 53,
+};
+
+enum class WarningCode : std::int16_t {
+    None = 0,
+    StepsMisaligned = 1,
+    InvalidOption = 2,
+    StepLevelTooLong = 3,
+    SsgMessageTooLong = 4,
+    BendRangeTooWide = 5,
+    UnknownItem = 6,
+    TooManyNotes = 7,
+    StrangeCharacter = 8,
+    RepeatUnfinished = 9,
+};
+
+// One past the highest code: the size of each message table.
+constexpr int ErrorCount = static_cast<int>(ErrorCode::SplitTooDeep) + 1;
+constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1;
+
+// 0 while no error has been reported, else the number of the last one.
+extern std::int16_t lastErrorCode;
+
+// Shows the source location, then "[Error %.3d] %s\n" with the code's text
+// filled from the arguments (a const char* for "%s", an int for "%c").
+void reportError(ErrorCode code, ...);
+void reportWarning(WarningCode code, ...);
+
+// The code's message text, "" for a number that is no code.
+const char* errorText(int code);
+const char* warningText(int code);

@@ -1,0 +1,17 @@
+// What the lower stages ask of the layers above them: each is filled in by
+// the driver (and by the test programs) before a stage runs, so a folder never
+// has to include one above its own.
+#pragma once
+
+struct StageHooks {
+    // Shows where in the source the problem being reported lies.
+    void (*showLocation)() = nullptr;
+    // Destroys whatever shared object still exists (so both work files are
+    // deleted); run by every fatal stop.
+    void (*cleanUp)() = nullptr;
+    // Applies the words of an O statement as options (word 0 stands for the
+    // program name).
+    void (*applyOptions)(int count, const char* const* words) = nullptr;
+};
+
+extern StageHooks stageHooks;

@@ -1,0 +1,11 @@
+// The main of the compiler's test programs: the stages are connected as the
+// program connects them before any test runs.
+#include <gtest/gtest.h>
+
+#include "driver/pipeline.h"
+
+int main(int argc, char** argv) {
+    installStageHooks();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

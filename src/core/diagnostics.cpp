@@ -125,11 +125,9 @@ void report(const char* heading, int code, const char* text, std::va_list argume
     std::vfprintf(stdout, line.data(), arguments);
 }
 
-void pauseIfAsked() {
-    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
-        std::fflush(stdout);
-        platform::readKeyWithoutEcho();
-    }
+void reportWarningWith(WarningCode code, std::va_list arguments) {
+    const int number = static_cast<int>(code);
+    report("[Warning %.3d] %s\n", number, warningText(number), arguments);
 }
 
 }  // namespace
@@ -150,14 +148,27 @@ void reportError(ErrorCode code, ...) {
     report("[Error %.3d] %s\n", number, errorText(number), arguments);
     va_end(arguments);
     lastErrorCode = static_cast<std::int16_t>(number);
-    pauseIfAsked();
+    waitForKeyIfAsked();
+}
+
+void waitForKeyIfAsked() {
+    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
+        std::fflush(stdout);
+        platform::readKeyWithoutEcho();
+    }
 }
 
 void reportWarning(WarningCode code, ...) {
-    const int number = static_cast<int>(code);
     std::va_list arguments;
     va_start(arguments, code);
-    report("[Warning %.3d] %s\n", number, warningText(number), arguments);
+    reportWarningWith(code, arguments);
     va_end(arguments);
-    pauseIfAsked();
+    waitForKeyIfAsked();
+}
+
+void reportWarningBeforeDetails(WarningCode code, ...) {
+    std::va_list arguments;
+    va_start(arguments, code);
+    reportWarningWith(code, arguments);
+    va_end(arguments);
 }

@@ -85,6 +85,11 @@ extern std::int16_t lastErrorCode;
 // filled from the arguments (a const char* for "%s", an int for "%c").
 void reportError(ErrorCode code, ...);
 void reportWarning(WarningCode code, ...);
+// For a warning followed by lines of its own (the lengths that do not line
+// up): reports without the key wait of /EP; the caller prints its lines and
+// then calls waitForKeyIfAsked.
+void reportWarningBeforeDetails(WarningCode code, ...);
+void waitForKeyIfAsked();
 
 // The code's message text, "" for a number that is no code.
 const char* errorText(int code);

@@ -25,6 +25,13 @@ constexpr std::uint8_t pauseOnMessage = 0x40;     // /EP
 constexpr std::uint8_t showTiming = 0x80;         // /TM
 }  // namespace run_flags
 
+// The reset messages of /RM, /RS and /RX, sent in this order at the start.
+enum class ResetMessage : std::uint16_t {
+    GmSystemOn = 0x01,  // /RM
+    GsReset = 0x02,     // /RS
+    XgSystemOn = 0x04,  // /RX
+};
+
 constexpr std::size_t SsgInitCapacity = 160;
 constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEMP, /W
 
@@ -53,6 +60,10 @@ struct RunSettings {
     std::uint8_t runFlags = 0;
 
     bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }
+    bool wantsReset(ResetMessage m) const {
+        return (resetMessages & static_cast<std::uint16_t>(m)) != 0;
+    }
+    void askForReset(ResetMessage m) { resetMessages |= static_cast<std::uint16_t>(m); }
 };
 
 // The defaults of a new run: the option defaults, the default SSG message and

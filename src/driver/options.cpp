@@ -254,13 +254,13 @@ void optionR(const char* word, const char* rest) {
     }
     switch (upper(rest[0])) {
         case 'M':
-            runSettings.resetMessages |= 1;
+            runSettings.askForReset(ResetMessage::GmSystemOn);
             break;
         case 'S':
-            runSettings.resetMessages |= 2;
+            runSettings.askForReset(ResetMessage::GsReset);
             break;
         case 'X':
-            runSettings.resetMessages |= 4;
+            runSettings.askForReset(ResetMessage::XgSystemOn);
             break;
         default:
             invalidOption(word);

@@ -70,32 +70,25 @@ void comment(SongContext&, PartState&, TempStream& in, int) {
 
 // Repeats do not nest: a bar while a repeat is open always closes it.
 void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
-    if (song.repeatState == 0) {
-        song.repeatState = 1;
-        song.repeatPosition = in.tell();
-        song.repeatLine = in.lineNumber;
-        song.repeatLineOffset = in.lineOffset;
-        song.repeatColumn = in.column;
+    if (song.repeatState == RepeatState::None) {
+        song.repeatState = RepeatState::Open;
+        song.repeatStart = in.place();
         return;
     }
-    if (song.repeatState == 1) {
-        song.repeatState = 2;
+    if (song.repeatState == RepeatState::Open) {
+        song.repeatState = RepeatState::Counting;
         const std::int16_t n = readNumber(in);
         song.repeatCount = n == NoNumber ? DefaultRepeatCount : n;
     }
     --song.repeatCount;
     if (song.repeatCount > 0) {
-        in.seek(song.repeatPosition);
-        in.lineNumber = song.repeatLine;
-        in.lineOffset = song.repeatLineOffset;
-        in.column = song.repeatColumn;
-        runSettings.currentLine = song.repeatLine;
+        in.returnTo(song.repeatStart);
         // Reading the count may have met the end of a statement that the end
         // of the file cuts short; the section itself lies before it.
         in.atEnd = false;
         return;
     }
-    song.repeatState = 0;
+    song.repeatState = RepeatState::None;
     readNumber(in);  // the count after the closing bar, on the last pass
 }
 

@@ -8,7 +8,6 @@
 #include "core/run_settings.h"
 #include "part/part_command.h"
 #include "part/song_context.h"
-#include "platform/system.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -48,25 +47,19 @@ void checkSteps(SongContext& song) {
         return;
     }
     // The list belongs to the warning, so the key wait comes after it.
-    const bool pause = runSettings.hasFlag(run_flags::pauseOnMessage);
-    runSettings.runFlags &= static_cast<std::uint8_t>(~run_flags::pauseOnMessage);
-    reportWarning(WarningCode::StepsMisaligned);
+    reportWarningBeforeDetails(WarningCode::StepsMisaligned);
     for (int i = 0; i < count; ++i) {
         const Advance& a = advanced[static_cast<std::size_t>(i)];
         std::printf("%s%d:%ld", i > 0 ? " / " : "", a.partNumber, static_cast<long>(a.ticks));
     }
     std::printf("\n");
-    if (pause) {
-        runSettings.runFlags |= run_flags::pauseOnMessage;
-        std::fflush(stdout);
-        platform::readKeyWithoutEcho();
-    }
+    waitForKeyIfAsked();
 }
 
 }  // namespace
 
 void closeOpenRepeat(SongContext& song, bool compatWarns) {
-    if (song.repeatState == 0) {
+    if (song.repeatState == RepeatState::None) {
         return;
     }
     if (compatWarns && runSettings.compatMode != 0) {
@@ -74,7 +67,7 @@ void closeOpenRepeat(SongContext& song, bool compatWarns) {
     } else {
         reportError(ErrorCode::RepeatUnfinished);
     }
-    song.repeatState = 0;
+    song.repeatState = RepeatState::None;
 }
 
 void endPartStatement(SongContext& song) {

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::uint8_t InitialRhythmLevel = 31;
 
-// GM System On, GS Reset and XG System On, in the order of the resetMessages
-// bits.
 constexpr std::array<std::uint8_t, 7> GmSystemOn = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
 constexpr std::array<std::uint8_t, 12> GsReset = {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12,
                                                   0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
@@ -113,19 +111,27 @@ void SongContext::advanceAllParts(std::int32_t ticks) {
 }
 
 void SongContext::sendResetMessages() {
-    const std::array<std::span<const std::uint8_t>, 3> messages = {GmSystemOn, GsReset, XgSystemOn};
+    struct Reset {
+        ResetMessage kind;
+        std::span<const std::uint8_t> bytes;
+    };
+    const std::array<Reset, 3> messages = {{
+        {ResetMessage::GmSystemOn, GmSystemOn},
+        {ResetMessage::GsReset, GsReset},
+        {ResetMessage::XgSystemOn, XgSystemOn},
+    }};
     // A negative time base would move the parts backwards.
     const std::int32_t delay = std::max(0, timebase / 4);
-    for (std::size_t bit = 0; bit < messages.size(); ++bit) {
-        if ((runSettings.resetMessages & (1u << bit)) == 0) {
+    for (const Reset& message : messages) {
+        if (!runSettings.wantsReset(message.kind)) {
             continue;
         }
         PartState& first = parts[0];
         currentPart = &first;
         first.partIndex = -1;  // tags the event for the conductor track
         std::array<std::uint8_t, 12> bytes{};
-        std::copy(messages[bit].begin(), messages[bit].end(), bytes.begin());
-        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(messages[bit].size()));
+        std::copy(message.bytes.begin(), message.bytes.end(), bytes.begin());
+        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(message.bytes.size()));
         first.partIndex = 0;
         advanceAllParts(delay);
     }

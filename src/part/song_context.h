@@ -8,8 +8,8 @@
 #include "output/track_writer.h"
 #include "part/part_state.h"
 #include "part/waveform_records.h"
+#include "source/file_stream.h"
 
-class TempStream;
 class TrackStore;
 struct SplitFrame;
 
@@ -17,6 +17,9 @@ constexpr int MaxSplitDepth = 7;
 constexpr int KeySignatureSize = 12;
 constexpr int RhythmLevelCount = 6;
 
+// A repeat is open after its first bar and counting once a closing bar has
+// given its count.
+enum class RepeatState : std::int16_t { None, Open, Counting };
 class SongContext {
   public:
     // Creates the track store (published as runSettings.trackStore), sets up
@@ -49,14 +52,10 @@ class SongContext {
     std::array<std::int8_t, KeySignatureSize> keySignature{};
     std::int16_t inTuplet = 0;
     std::int16_t tempo = 120;
-    std::int16_t repeatState = 0;  // 0 none, 1 open, 2 counting
+    RepeatState repeatState = RepeatState::None;
     std::int16_t repeatCount = 0;
-    std::int32_t repeatPosition = 0;
-    // Where in the source the opening bar stands, put back with each seek to
-    // repeatPosition: the line markers before it are not read again.
-    std::uint16_t repeatLine = 1;
-    std::int32_t repeatLineOffset = 0;
-    std::int16_t repeatColumn = 0;
+    // Just behind the opening bar: where each further pass starts.
+    TempStream::Place repeatStart;
     std::int32_t rhythmStrikeTime = 0;
     std::uint8_t rhythmStrikeMarks = 0;
     std::array<std::uint8_t, RhythmLevelCount> rhythmLevels{};

@@ -90,6 +90,20 @@ class TempStream : public FileStream {
     // Rewinds for pass 2: position 0, column 0, lineNumber 1, lineOffset 0.
     void rewind();
 
+    // Where reading stands, for a command that reads a section again (a
+    // repeat, the second pass over a tuplet): the position with the source
+    // line and column it stands for.
+    struct Place {
+        std::int32_t position = 0;
+        std::uint16_t lineNumber = 1;
+        std::int32_t lineOffset = 0;
+        std::int16_t column = 0;
+    };
+    Place place() { return {tell(), lineNumber, lineOffset, column}; }
+    // Seeks back to the place; the line markers before it are not read again,
+    // so the line and column are put back with it (and the run's current line).
+    void returnTo(const Place& where);
+
     std::int16_t column = 0;
     std::uint16_t lineNumber = 1;
     std::int32_t lineOffset = 0;

@@ -69,6 +69,14 @@ void TempStream::skip(std::int16_t delta) {
     column = static_cast<std::int16_t>(column + delta);
 }
 
+void TempStream::returnTo(const Place& where) {
+    seek(where.position);
+    lineNumber = where.lineNumber;
+    lineOffset = where.lineOffset;
+    column = where.column;
+    runSettings.currentLine = where.lineNumber;
+}
+
 void TempStream::rewind() {
     position = 0;
     column = 0;

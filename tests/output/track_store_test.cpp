@@ -238,6 +238,8 @@ TEST(MessageLength, FollowsTheStatusByte) {
         {{0xFF, 0x03, 0x03, 'a', 'b', 'c'}, 6},
         {{0xFF, 0x03}, 3},  // the length is missing
         {{0xF0, 0x81}, 3},  // the length quantity is cut
+        // A fourth length byte ends the quantity even with its top bit set.
+        {{0xF0, 0x80, 0x80, 0x80, 0x81, 0xF7}, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(messageLength(c.bytes.data(), c.bytes.size()), c.length)

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"c(Q+5 >1)4;", "0 90 3C 65\n5 90 3C 00\n", ""},
         GateCase{"Q600 c4;", Sounds42, "[Error 020] 数値が範囲外です\n"},
         GateCase{"Q(0) c4;", Sounds42, "[Error 020] 数値が範囲外です\n"},
+        GateCase{"Q(128) Q64 c4;", "0 90 3C 64\n24 90 3C 00\n", ""},  // the largest scale
         GateCase{"Q(129) Q4 c4;", "0 90 3C 64\n24 90 3C 00\n", "[Error 020] 数値が範囲外です\n"},
         GateCase{"Q(4 c4;", Sounds42, "[Error 022] 未定義の文字があります\n"},
         GateCase{"Q() c4;", Sounds42, "[Error 007] 数値が指定されていません\n"},

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "control/continuous_change.h"
 #include "control/control_emission.h"
-#include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
@@ -19,12 +19,11 @@ constexpr int PanController = 10;
 }  // namespace
 
 void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
-    // The continuous form "X(...)" is not available: its whole argument list
-    // is passed over so that none of it is read as commands (a ',' inside it
-    // would change the part).
-    if (acceptAfterBlanks(in, '(')) {
-        reportError(ErrorCode::Syntax);
-        skipPastClosingParen(in);
+    skipBlanks(in);
+    if (in.peek() == '(') {
+        const std::int16_t volume[3] = {0xB0, static_cast<std::int16_t>(runSettings.xController),
+                                        -1};
+        parseContinuousChange(song, in, volume, 3, ChangeKind::Value);
         return;
     }
     const std::int16_t n = readNumber(in);

@@ -7,11 +7,11 @@
 constexpr int WaveformCount = 24;
 constexpr int WaveformCodeSize = 499;
 constexpr int WaveformTemplateSize = 50;
-constexpr std::uint8_t WaveformUndefined = 0xFF;
+constexpr std::uint8_t WaveformNotDefined = 0xFF;
 constexpr std::int8_t WaveformSlotFree = -1;  // 0xFF as a signed owner
 
 struct WaveformDefinition {
-    std::uint8_t header = WaveformUndefined;  // 0 once defined
+    std::uint8_t header = WaveformNotDefined;  // 0 once defined
     std::array<std::uint8_t, WaveformCodeSize> code{};
     std::int16_t unit = 0;
 };

@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{0, "X;", "", "", Missing},
         MessageCase{0, "X128 X-1;", "", "",
                     "[Error 020] 数値が範囲外です\n[Error 020] 数値が範囲外です\n"},
-        // The continuous form is not available; its arguments are passed
-        // over, so the ',' inside does not move on to part 2.
-        MessageCase{0, "X(0,127,1) c;", "0 90 3C 64\n42 90 3C 00\n", "",
-                    "[Error 033] 文法が違います\n"},
+        // The continuous form: its ',' do not move on to part 2, and the
+        // change is written ahead of the part.
+        MessageCase{0, "X(0,1,1) c;", "0 90 3C 64\n42 90 3C 00\n",
+                    "i0 1 0 B0 0B 00\ni0 1 192 B0 0B 01\n", ""},
         MessageCase{0, "@P64 @P 0;", "0 B0 0A 40\n0 B0 0A 00\n", "", ""},
         MessageCase{0, "@P128 @P;", "", "",
                     "[Error 020] 数値が範囲外です\n[Error 007] 数値が指定されていません\n"},

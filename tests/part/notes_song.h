@@ -10,9 +10,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
+#include "output/store_test_support.h"
 #include "output/track_store.h"
 #include "part/part_interpreter.h"
 #include "part/song_context.h"
@@ -80,6 +82,18 @@ class NotesSong {
         return out;
     }
 
+    // As internalEvents, for tracks longer than one page: the song is closed
+    // first (its pages written out), so nothing of it can be used afterwards.
+    std::string closedInternalEvents() {
+        song_.reset();
+        std::string out;
+        for (int t = 0; t < InternalTrackCount; ++t) {
+            const std::vector<std::uint8_t> bytes = readStream(*runSettings.trackStore, t);
+            out += decode(bytes.data(), bytes.size(), true, "i" + std::to_string(t) + " ");
+        }
+        return out;
+    }
+
     // Ticks of the note-ons (velocity above 0) of part n, then " | " and the
     // part's time: the rhythm of a melody in one line.
     std::string rhythm(int number) {
@@ -106,24 +120,28 @@ class NotesSong {
         }
         const std::int32_t page = (w.nextPosition - 1) / StorePageSize * StorePageSize;
         EXPECT_EQ(w.store->findOwnedPage(w.streamNumber, 0), page) << "stream of one page";
-        const std::size_t end = static_cast<std::size_t>(w.nextPosition - page);
+        return decode(w.buffer, static_cast<std::size_t>(w.nextPosition - page), tagged, prefix);
+    }
+
+    static std::string decode(const std::uint8_t* bytes, std::size_t end, bool tagged,
+                              const std::string& prefix) {
         std::string out;
         long tick = 0;
         std::size_t at = 0;
         while (at < end) {
             std::string line = prefix;
             if (tagged) {
-                line += std::to_string(w.buffer[at++]) + " ";
+                line += std::to_string(bytes[at++]) + " ";
             }
             std::size_t used = 0;
-            tick += decodeQuantity(w.buffer + at, end - at, used);
+            tick += decodeQuantity(bytes + at, end - at, used);
             at += used;
-            const std::uint8_t status = w.buffer[at];
-            const std::size_t count = status < 0x10 ? 3 : messageLength(w.buffer + at, end - at);
+            const std::uint8_t status = bytes[at];
+            const std::size_t count = status < 0x10 ? 3 : messageLength(bytes + at, end - at);
             line += std::to_string(tick);
             for (std::size_t i = 0; i < count && at < end; ++i, ++at) {
                 char hex[4];
-                std::snprintf(hex, sizeof hex, " %02X", w.buffer[at]);
+                std::snprintf(hex, sizeof hex, " %02X", bytes[at]);
                 line += hex;
             }
             out += line + "\n";

@@ -1,0 +1,132 @@
+// The generator of continuous changes and waveforms: one command becomes a
+// whole series of timed messages, all written at once ahead of the part.
+#include "control/change_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/diagnostics.h"
+#include "part/event_emission.h"
+#include "part/song_context.h"
+
+namespace {
+
+struct ChangeRun {
+    SongContext& song;
+    ChangeMessage message;
+    std::int32_t origin = 0;  // the part's time when the run began
+};
+
+// Puts D into the message and writes it at the run's offset t. Gives the D
+// that the run goes on from (a 7-bit value is kept to the 14-bit range).
+std::int32_t sendValue(ChangeRun& run, std::int32_t d, std::int32_t t) {
+    switch (run.message.kind) {
+        case ChangeKind::Value:
+            d = std::clamp(d, MinBend, MaxBend);
+            putDataByte(run.message, d);
+            break;
+        case ChangeKind::PitchBend:
+            if (d < MinBend || d > MaxBend) {
+                reportError(ErrorCode::OutOfRange);
+            }
+            putBend(run.message, d);
+            break;
+        case ChangeKind::Tempo:
+            // No tempo of 0 or below exists: that step is left out.
+            if (d <= 0) {
+                reportError(ErrorCode::OutOfRange);
+                return d;
+            }
+            putTempo(run.message, d);
+            break;
+    }
+    emitEventAt(run.song, run.origin + t, run.message.bytes.data(), run.message.length);
+    return d;
+}
+
+// Ticks between two messages at the least. A step count of 0 (a change
+// smaller than controlStep) and a controlStep of 0 would divide by zero; both
+// count as 1.
+std::int32_t stepPeriod(const SongContext& song, ChangeKind kind, std::int32_t length,
+                        std::int32_t delta) {
+    switch (kind) {
+        case ChangeKind::Value: {
+            const std::int32_t steps = std::max<std::int32_t>(
+                1, std::abs(delta) / std::max<std::int32_t>(1, song.controlStep));
+            return std::max<std::int32_t>(1, length / steps);
+        }
+        case ChangeKind::PitchBend:
+            return std::max<std::int32_t>(1, song.bendPeriod);
+        case ChangeKind::Tempo:
+            return std::max<std::int32_t>(1, song.tempoPeriod);
+    }
+    return 1;
+}
+
+// The value at offset t (0 <= t < length) of a curve with the given exponent.
+std::int32_t curveValue(std::int32_t start, std::int32_t delta, std::int32_t t, std::int32_t length,
+                        int exponent, bool mirrored) {
+    const double span = static_cast<double>(length);
+    if (mirrored) {
+        const double p = std::pow(static_cast<double>(length - t) / span, exponent + 1);
+        return start + delta - static_cast<std::int32_t>(delta * p);
+    }
+    const double p = std::pow(static_cast<double>(t) / span, exponent + 1);
+    return start + static_cast<std::int32_t>(delta * p);
+}
+
+void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t length,
+              std::int32_t curve) {
+    if (length <= 0) {
+        sendValue(run, end, 0);
+        return;
+    }
+    const bool mirrored = curve < 0;
+    const int exponent = std::abs(curve);
+    const std::int32_t delta = end - start;
+    const std::int32_t period = stepPeriod(run.song, run.message.kind, length, delta);
+    std::int32_t d = start;
+    std::int32_t t = 0;
+    for (;;) {
+        d = sendValue(run, d, t);
+        if (t >= length) {
+            return;
+        }
+        // The next message waits a whole period, then for the curve to move.
+        // A curve that has already arrived (a mirrored one flattens out
+        // before the end) moves no more: the end of the length stops the
+        // search.
+        const std::int32_t previous = d;
+        t += period - 1;
+        do {
+            ++t;
+            if (t >= length) {
+                break;
+            }
+            d = curveValue(start, delta, t, length, exponent, mirrored);
+        } while (d == previous);
+        if (t >= length) {
+            d = end;
+            t = length;
+        }
+    }
+}
+
+}  // namespace
+
+void generateChange(SongContext& song, int count, const std::int16_t* messageTemplate,
+                    ChangeKind kind, std::int32_t start, std::int32_t end, std::int32_t length,
+                    std::int32_t curveOrWave) {
+    ChangeRun run{song, makeChangeMessage(messageTemplate, count, kind), song.currentPart->time};
+    if (run.message.length == 0) {
+        return;
+    }
+    if (curveOrWave >= WaveformSelector) {
+        // Waveform programs are not played yet: rather than a run that only
+        // looks right, the definition counts as not defined.
+        reportError(ErrorCode::WaveformUndefined);
+        return;
+    }
+    runCurve(run, start, end, length, curveOrWave);
+}

@@ -1,0 +1,39 @@
+// The value form of the controller-like commands: one value, or a change
+// from a start to an end value over a length.
+#pragma once
+
+#include <cstdint>
+
+#include "control/change_message.h"
+
+class FileStream;
+class SongContext;
+
+// parseContinuousChange(song, in, messageTemplate, count, kind)
+//
+// Reads, at `in`, one of
+//   (v)
+//   (start, end [,] length [, curve [, wave]])
+// for song.currentPart and writes the message messageTemplate (count words;
+// a negative word marks where the value goes, see makeChangeMessage) with the
+// value of `kind`.
+//
+// (v), and a change whose start equals its end or whose length is 0, is one
+// message: Value and PitchBend with emitEvent at the part's time, Tempo with
+// emitEventAt at the part's time. A value out of range is error 20; a Value
+// is then held to 0..127, a PitchBend still written as the 7-bit halves of
+// v + 8192, a Tempo below 1 not written at all.
+//
+// Otherwise generateChange runs with curve (-29999..29999, default 0) or,
+// when a wave number (0..19) is given, with waveform definition `wave`.
+// Numbers may be hexadecimal (xB0); the length may be tied (4^8) and a length
+// below 0 counts as 0.
+//
+// A missing '(' or ')' is error 33 and a missing start or end value error 7;
+// a curve or wave number out of range is error 20. In those cases nothing is
+// written, and after the '(' the list is passed over up to its ')'.
+//
+// For Tempo (and other messages of no part) the caller sets the current
+// part's partIndex to -1 around the call.
+void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t* messageTemplate,
+                           int count, ChangeKind kind);

@@ -4,15 +4,17 @@
 #include <array>
 
 #include "control/control_commands.h"
+#include "part/grouping_commands.h"
 #include "part/interpreter_commands.h"
 #include "part/note_commands.h"
 
 namespace {
 
 // Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 3> Families = {
+constexpr std::array<const CommandFamily*, 4> Families = {
     &interpreterCommands,
     &noteCommands,
+    &groupingCommands,
     &controlCommands,
 };
 

@@ -63,6 +63,11 @@ std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter) {
     return static_cast<std::int16_t>(pitch);
 }
 
+std::uint8_t noteNumber(const PartState& part, int pitchClass) {
+    const int number = (part.octave + 1) * 12 + part.keyShift + pitchClass;
+    return static_cast<std::uint8_t>(number & 0x7F);
+}
+
 NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) {
     NoteOptions options;
     options.gate = part.gate;
@@ -109,7 +114,6 @@ bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, No
         return false;
     }
     choice.options = readNoteOptions(song, part, in);
-    const int number = (part.octave + 1) * 12 + part.keyShift + pitch;
-    choice.note = static_cast<std::uint8_t>(number & 0x7F);
+    choice.note = noteNumber(part, pitch);
     return true;
 }

@@ -28,6 +28,10 @@ int letterSemitone(int letter);
 // NoNumber when the letter is no note letter or the stream ends.
 std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter);
 
+// The note number of a pitch class in the part's octave with its key shift,
+// wrapped to 7 bits.
+std::uint8_t noteNumber(const PartState& part, int pitchClass);
+
 // The options of a note: velocity items ('>' n, '<' n, a marking character
 // and n) and the note's own gate ('Q'), up to ')'. The velocity is kept to
 // 0 to 127.

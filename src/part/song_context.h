@@ -79,6 +79,16 @@ class SongContext {
     void (*endSplitSection)(SongContext& song) = nullptr;
     void (*closeInnermostSplit)(SongContext& song) = nullptr;
 
+    // Filled in by the waveform family's set-up; null while no waveform can
+    // be registered. Runs the registered waveforms of currentPart for a note
+    // of `length` ticks from the part's current time. The tie calls it at its
+    // own start, before the part moves on, with continueFromNoteStart set and
+    // with lastLength and sinceNoteOn already counting the tied length: each
+    // waveform then passes over the part of the tied note already played
+    // (sinceNoteOn - lastLength) and goes on to the end of the whole tied
+    // note. A note struck by playNote clears continueFromNoteStart for it.
+    void (*runRegisteredWaveforms)(SongContext& song, std::int32_t length) = nullptr;
+
   private:
     void sendResetMessages();
     void sendSsgInitialisation();

@@ -85,6 +85,14 @@ TEST_F(NotesTest, MelodyWithAccidentalsOctavesDotsGatesAndVelocities) {
     EXPECT_EQ(result.status, 0) << result.out;
 }
 
+// The cancelled first note-off is dropped; its delta goes to the next event.
+TEST_F(NotesTest, TiedNoteIsOneNote) {
+    EXPECT_EQ(compile("P1: c4^4 d4;"),
+              "0 FF 2F\n--\n0 90 3C 64\n90 90 3C 00\n96 90 3E 64\n138 90 3E 00\n144 FF 2F\n");
+    EXPECT_TRUE(reportedNothing()) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
 TEST_F(NotesTest, NegativeLengthIsReportedWithItsPlace) {
     EXPECT_EQ(compile("P1: c8-4 d;"), "<no file>");
     EXPECT_EQ(result.status, 2);

@@ -4,11 +4,13 @@
 #include <array>
 
 #include "part/tie_command.h"
+#include "part/tuplet_command.h"
 
 namespace {
 
-constexpr std::array<CommandEntry, 1> Commands = {{
+constexpr std::array<CommandEntry, 2> Commands = {{
     {CommandPrefix::None, '^', tieCommand},
+    {CommandPrefix::None, '{', tupletCommand},
 }};
 
 }  // namespace

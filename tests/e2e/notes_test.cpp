@@ -93,6 +93,24 @@ TEST_F(NotesTest, TiedNoteIsOneNote) {
     EXPECT_EQ(result.status, 0) << result.out;
 }
 
+// The playing pass reads the group's text again: its report shows the
+// group's first line, not the line the measuring pass ended on.
+TEST_F(NotesTest, TupletReportsPointIntoTheGroup) {
+    EXPECT_EQ(compile("P1: L8 {c4 d\n e}4;\nP1: {cde; P2: d;\n", {"/IE"}),
+              "0 FF 2F\n--\n0 90 3C 64\n42 90 3C 00\n48 90 3E 64\n58 90 3E 00\n"
+              "60 90 40 64\n70 90 40 00\n72 90 3E 64\n93 90 3E 00\n96 FF 2F\n");
+    EXPECT_NE(result.out.find(dir.file("song.mml") + "(1)\nP1: L8 {c\033[45m4\033[0m d\n"
+                                                     "[Error 024] "),
+              std::string::npos)
+        << result.out;
+    // The group cut short by the ';' leaves the next statement whole: its d
+    // follows the tuplet, with no rest "P2" before it.
+    EXPECT_NE(result.out.find(dir.file("song.mml") + "(3)\nP1: {cde\033[45m;\033[0m P2: d;\n"
+                                                     "[Error 025] "),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(NotesTest, NegativeLengthIsReportedWithItsPlace) {
     EXPECT_EQ(compile("P1: c8-4 d;"), "<no file>");
     EXPECT_EQ(result.status, 2);

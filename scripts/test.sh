@@ -10,6 +10,11 @@ command -v g++ >/dev/null 2>&1 || need="$need g++"
 command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
+# Wanted, not needed: the manual-page check is skipped where man is missing,
+# so only root, who can install it, gets it.
+if ! command -v man >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    need="$need man-db"
+fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing:$need"

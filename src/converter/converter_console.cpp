@@ -28,4 +28,8 @@ void Console::flush() const {
     }
 }
 
+bool Console::finish() const {
+    return capture != nullptr || (std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
+}
+
 }  // namespace converter

@@ -14,6 +14,8 @@ struct Console {
     void writeChar(int ch) const;
     void writeNumber(long value) const;
     void flush() const;
+    // Flushes and tells whether everything written so far has arrived.
+    bool finish() const;
 };
 
 }  // namespace converter

@@ -1,6 +1,7 @@
 // The converter program: command line, checks, files and the two steps.
 #include "converter/converter_driver.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +9,13 @@
 #include "converter/converter_arguments.h"
 #include "converter/converter_console.h"
 #include "converter/converter_messages.h"
+#include "converter/help_and_version.h"
 #include "converter/translation_reader.h"
 #include "converter/translation_state.h"
 #include "converter/translation_steps.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
+#include "platform/temp_directory.h"
 
 namespace converter {
 
@@ -25,13 +28,7 @@ constexpr int ExitDeclined = 2;
 constexpr std::string_view TemporaryFileName = "ZARVORC0.TMP";
 
 std::string workDirectoryFromEnvironment() {
-    std::string directory;
-    for (const char* name : {"TMP", "TEMP"}) {
-        if (auto value = platform::environmentVariable(name); value && !value->empty()) {
-            directory = *value;
-            break;
-        }
-    }
+    std::string directory = platform::temporaryDirectoryFromEnvironment().value_or("");
     if (!directory.empty() && directory.back() != '/') {
         directory += '/';
     }
@@ -195,14 +192,17 @@ int runZarvoize(int argc, char** argv) {
     using namespace converter;
     platform::reserveStandardStreams();
     const Console console;
-    console.write(BannerText);
-    platform::installTerminationCleanup();
-    const std::string workDirectory = workDirectoryFromEnvironment();
-
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
+    if (const std::optional<int> answered = answerHelpOrVersion(console, arguments)) {
+        return *answered;
+    }
+    console.write(BannerText);
+    platform::installTerminationCleanup();
+    const std::string workDirectory = workDirectoryFromEnvironment();
+
     const ConverterArguments names = readConverterArguments(arguments);
     if (names.fileNameCount > 2) {
         console.write(ParameterText);

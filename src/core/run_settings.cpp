@@ -1,7 +1,7 @@
 // The one global record of a run and its defaults.
 #include "core/run_settings.h"
 
-#include "platform/system.h"
+#include "platform/temp_directory.h"
 
 namespace {
 
@@ -12,15 +12,12 @@ constexpr std::array<std::uint8_t, 20> DefaultSsgInitMessage = {
 };
 
 std::string defaultWorkDirectory() {
-    std::optional<std::string> value = platform::environmentVariable("TMP");
-    if (!value) {
-        value = platform::environmentVariable("TEMP");
-    }
+    const std::optional<std::string> value = platform::temporaryDirectoryFromEnvironment();
     if (!value) {
         return "";
     }
     std::string directory = value->substr(0, MaxWorkDirectory);
-    if (!directory.empty() && directory.back() != '/') {
+    if (directory.back() != '/') {
         directory += '/';
     }
     return directory;

@@ -330,13 +330,12 @@ bool isAbsolutePathWord(const char* word) {
     if (word[0] != '/') {
         return false;
     }
+    // Only the first component decides, so that a name whose directories are
+    // still missing is a name (and fails as one) rather than an option.
     // Exact names only: "/TMP" is the option /TM even where "/tmp" exists.
-    std::string_view text(word);
-    if (platform::existsExactly(text)) {
-        return true;
-    }
-    std::size_t lastSlash = text.rfind('/');
-    return lastSlash != 0 && platform::isDirectoryExactly(text.substr(0, lastSlash));
+    const std::string_view text(word);
+    const std::string_view rootEntry = text.substr(0, text.find('/', 1));
+    return rootEntry.size() > 1 && platform::existsExactly(rootEntry);
 }
 
 void parseOptions(int count, const char* const* words) {

@@ -10,9 +10,10 @@ void parseOptions(int count, const char* const* words);
 // given is remembered as the program's own path for findFile.
 void loadConfigFile(const std::string& programPath);
 
-// True for a word beginning with '/' that plainly names an absolute path
-// rather than an option: an existing file or directory, or a name in an
-// existing directory, the names taken exactly as written.
+// True for a word beginning with '/' that names an absolute path rather than
+// an option: its first component (up to the second '/') is an existing entry
+// of the root directory, taken exactly as written ("/home/me/new/x.mid", but
+// not "/TM", "/W/var/scratch" or "/D480").
 bool isAbsolutePathWord(const char* word);
 
 // The usage format (print it through printf, so "%%" shows as '%').

@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "core/console_colour.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "driver/file_names.h"
+#include "driver/help_and_version.h"
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
 #include "output/smf_writer.h"
@@ -19,9 +22,10 @@
 
 namespace {
 
-constexpr const char* Banner = "\033[0mMML→SMF CONVERTER \033[33mZarvo\033[0m Version 1.01\n";
+// The colour sequences are filled in, so that NO_COLOR can leave them out.
+constexpr const char* Banner = "%sMML→SMF CONVERTER %sZarvo%s Version %s\n";
 constexpr const char* ReadingMessage = "%sを読み込んでいます...";
-constexpr const char* TimingMessage = ">>変換に\033[32m%ld\033[0m秒かかりました<<\n";
+constexpr const char* TimingMessage = ">>変換に%s%ld%s秒かかりました<<\n";
 
 void exitHandlerAtExit() {
     runExitHandler();
@@ -70,12 +74,16 @@ int runStages() {
 
 int runZarvo(int argc, char** argv) {
     platform::reserveStandardStreams();
+    if (const std::optional<int> answered = answerHelpOrVersion(argc, argv)) {
+        return *answered;
+    }
     installStageHooks();
     // Before any work file can exist, so that a signal never leaves one behind.
     platform::installTerminationCleanup();
     std::atexit(exitHandlerAtExit);
 
-    std::fputs(Banner, stderr);
+    std::fprintf(stderr, Banner, colourSequence(colour::Reset), colourSequence(colour::Name),
+                 colourSequence(colour::Reset), ZarvoVersion);
     platform::seedRandom(static_cast<unsigned>(platform::currentSeconds()));
     if (argc < 2) {
         std::printf(UsageText);
@@ -89,7 +97,8 @@ int runZarvo(int argc, char** argv) {
         status = runStages();
     }
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming)) {
-        std::printf(TimingMessage, platform::currentSeconds() - startSeconds);
+        std::printf(TimingMessage, colourSequence(colour::Figure),
+                    platform::currentSeconds() - startSeconds, colourSequence(colour::Reset));
     }
     runExitHandler();
     return status;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_colour.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "core/stage_hooks.h"
@@ -111,7 +112,7 @@ bool Preprocessor::endOfFile() {
         --includeDepth;
         reader->popInclude(includeStack[includeDepth]);
         if (includeDepth == 0) {
-            std::fputs("\033[0m", stdout);
+            std::fputs(colourSequence(colour::Reset), stdout);
             reader->setPositionMarking(true);
             // The included text carried no markers; tell pass 2 where the
             // main file's text resumes.
@@ -259,7 +260,7 @@ void Preprocessor::includeOrImport() {
     if (reader->pushInclude(includeStack[includeDepth], fileName) != 0) {
         return;
     }
-    std::fputs("\033[34m", stdout);
+    std::fputs(colourSequence(colour::Include), stdout);
     ++includeDepth;
     reader->setPositionMarking(false);
     reader->skipByteOrderMark();

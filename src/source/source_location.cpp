@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/console_colour.h"
 #include "core/run_settings.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int ExcerptLimit = 79;
-constexpr const char* HighlightOn = "\033[45m";
-constexpr const char* HighlightOff = "\033[0m";
 constexpr int Escape = 0x1B;
 
 // Reads backwards from the error position: blanks before the offending token
@@ -57,11 +56,11 @@ void printExcerpt(SourceReader& reader, std::int32_t errorPosition) {
     for (std::int32_t p = lineStart; p < lineStart + ExcerptLimit && p < reader.length; ++p) {
         int ch = reader.readAt(p);
         if (p == highlightStart) {
-            std::fputs(HighlightOn, stdout);
+            std::fputs(colourSequence(colour::Highlight), stdout);
             highlighting = true;
         }
         if (p == errorPosition + 1 && highlighting) {
-            std::fputs(HighlightOff, stdout);
+            std::fputs(colourSequence(colour::Reset), stdout);
             highlighting = false;
         }
         if (ch == '\r' || ch == Escape) {
@@ -77,7 +76,7 @@ void printExcerpt(SourceReader& reader, std::int32_t errorPosition) {
         std::putchar('\n');
     }
     if (highlighting) {
-        std::fputs(HighlightOff, stdout);
+        std::fputs(colourSequence(colour::Reset), stdout);
     }
 }
 

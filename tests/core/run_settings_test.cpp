@@ -1,5 +1,5 @@
 // The defaults of a run: option values, the SSG message and the work
-// directory taken from TMP or TEMP.
+// directory taken from TMP, TEMP or TMPDIR.
 #include "core/run_settings.h"
 
 #include <gtest/gtest.h>
@@ -46,20 +46,28 @@ TEST(RunSettingsTest, OptionDefaultsAndSsgMessage) {
 }
 
 TEST(RunSettingsTest, WorkDirectoryFromTheEnvironment) {
+    const std::optional<std::string> unset;
     struct Case {
-        std::optional<std::string> tmp, temp;
+        std::optional<std::string> tmp, temp, tmpdir;
         std::string directory;
     } cases[] = {
-        {"/var/tmp", "/other", "/var/tmp/"},
-        {"/var/tmp/", std::nullopt, "/var/tmp/"},
-        {std::nullopt, "/work/temp", "/work/temp/"},
-        {std::nullopt, std::nullopt, ""},
-        {std::string(300, 'd'), std::nullopt, std::string(256, 'd') + "/"},
+        {"/var/tmp", "/other", "/third", "/var/tmp/"},
+        {"/var/tmp/", unset, unset, "/var/tmp/"},
+        {unset, "/work/temp", "/third", "/work/temp/"},
+        {unset, unset, "/run/user/1000", "/run/user/1000/"},
+        {unset, unset, "/run/user/1000/", "/run/user/1000/"},
+        // An empty value counts as none, as on MS-DOS, where it cannot be set.
+        {"", "", "/third", "/third/"},
+        {"", unset, "", ""},
+        {unset, unset, unset, ""},
+        {std::string(300, 'd'), unset, unset, std::string(256, 'd') + "/"},
+        {unset, unset, std::string(300, 'e'), std::string(256, 'e') + "/"},
     };
     for (const Case& c : cases) {
         ScopedVariable tmp("TMP", c.tmp);
         ScopedVariable temp("TEMP", c.temp);
-        EXPECT_EQ(defaultRunSettings().workDirectory, c.directory);
+        ScopedVariable tmpdir("TMPDIR", c.tmpdir);
+        EXPECT_EQ(defaultRunSettings().workDirectory, c.directory) << c.directory;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver_test_support.h"
+#include "platform/file_system.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -178,13 +179,34 @@ TEST_F(OptionsTest, AbsolutePathsAreFileNames) {
     parseWords({dir.path()});  // an existing directory is a name too
     EXPECT_EQ(runSettings.sourceName, dir.path());
 
+    // Directories still missing: a name all the same, so that writing to it
+    // fails instead of the word being taken for an option and passed over.
     resetRunSettings();
-    parseWords({dir.file("missing/x.mml")});  // no such directory: an option word
-    EXPECT_EQ(runSettings.sourceName, "");
+    EXPECT_EQ(parseWords({dir.file("missing/x.mml"), dir.file("missing/out/x.mid")}), "");
+    EXPECT_EQ(runSettings.sourceName, dir.file("missing/x.mml"));
+    EXPECT_EQ(runSettings.outputName, dir.file("missing/out/x.mid"));
 
     EXPECT_TRUE(isAbsolutePathWord(song.c_str()));
-    for (const char* word : {"/D96", "/SN", "/W/tmp/work", "/Y2@90", "-/tmp"}) {
+    for (const char* word : {"/D96", "/SN", "/W/tmp/work", "/Y2@90", "-/tmp", "/", "//tmp"}) {
         EXPECT_FALSE(isAbsolutePathWord(word)) << word;
+    }
+}
+
+// Only the first component is looked up: what follows it does not turn an
+// option into a name.
+TEST_F(OptionsTest, OptionsThatLookLikePaths) {
+    ASSERT_FALSE(platform::existsExactly("/W"));
+    const OptionCase cases[] = {
+        {"/W/var/scratch", "work=/var/scratch/", ""},
+        {"/D480", "resolution=480", ""},
+        {"/TM", "flags=128", ""},
+        {"/", "", warning2("/")},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.words);
+        resetRunSettings();
+        EXPECT_EQ(parseWords(splitWords(c.words)), c.printed);
+        EXPECT_EQ(changedSettings(runSettings), c.settings);
     }
 }
 

@@ -19,6 +19,9 @@ namespace {
 void applyEnvironment(const std::string& dir, const std::vector<std::string>& env) {
     ::setenv("TMP", dir.c_str(), 1);
     ::setenv("TEMP", dir.c_str(), 1);
+    // What the caller's shell holds must not change the bytes a case expects.
+    ::unsetenv("TMPDIR");
+    ::unsetenv("NO_COLOR");
     for (const std::string& entry : env) {
         auto eq = entry.find('=');
         if (eq == std::string::npos) {

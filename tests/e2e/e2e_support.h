@@ -16,9 +16,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs binary with args in dir. TMP and TEMP are set to dir unless env
-// overrides them ("NAME=value"; "NAME=" unsets NAME). stdinText is written to
-// standard input, which is then closed.
+// Runs binary with args in dir. TMP and TEMP are set to dir and TMPDIR and
+// NO_COLOR are unset unless env overrides them ("NAME=value"; "NAME=" unsets
+// NAME). stdinText is written to standard input, which is then closed.
 RunResult run(const std::string& binary, const std::vector<std::string>& args,
               const std::string& dir, const std::string& stdinText = "",
               const std::vector<std::string>& env = {});

@@ -1,10 +1,13 @@
 // The main of the compiler's test programs: the stages are connected as the
 // program connects them before any test runs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "driver/pipeline.h"
 
 int main(int argc, char** argv) {
+    // The cases expect the colour sequences, whatever the caller's shell holds.
+    ::unsetenv("NO_COLOR");
     installStageHooks();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,77 @@
+// --help and --version of zarvo.
+#include "driver/help_and_version.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "core/exit_status.h"
+#include "driver/options.h"
+
+namespace {
+
+// Follows the usage text, whose Japanese lines stay as they are.
+constexpr const char* HelpSummary =
+    "\n"
+    "zarvo compiles an MML source into a Standard MIDI File.\n"
+    "\n"
+    "  zarvo [options] SOURCE [OUTPUT]\n"
+    "\n"
+    "SOURCE gets \".MML\" when it has no extension. The output is SOURCE with\n"
+    "\".MID\" beside it, unless a name ending in .mid, .std or .mff is given.\n"
+    "Options start with '/' or '-', in either letter case, in any order:\n"
+    "  /Dn          ticks per quarter note, 1 to 8191 (default 48)\n"
+    "  /Fn          SMF format 0 or 1 (default 1; /F alone: 0)\n"
+    "  /Sn  /SN     step check level, 4 or more (default 32); hide step warnings\n"
+    "  /TPn /TTn    period of continuous pitch bends and tempo changes: a whole\n"
+    "               note divided by n (defaults 32 and 4)\n"
+    "  /TCn         value step of continuous control changes (default 2)\n"
+    "  /TM          print the conversion time\n"
+    "  /XE  /XV     X sets expression (controller 11, default) or volume (7)\n"
+    "  /P           the % command becomes portamento control\n"
+    "  /Yn          Tev compatibility mode 1, 2 or 3 (/Y: 3); /Yn@hex or /Y@hex\n"
+    "               also sets the SSG initialisation message\n"
+    "  /Wdir        directory of the work files (default $TMP, $TEMP, $TMPDIR,\n"
+    "               else the current directory)\n"
+    "  /EP          wait for a key after each error and warning\n"
+    "  /IE          go on after the errors of a pass\n"
+    "  /RM /RS /RX  put the GM, GS or XG reset message at the start\n"
+    "  /I /E /EW /MARK  accepted, without effect\n"
+    "  --           the words after it are file names\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "A word starting with '/' is a file name when its first component is an entry\n"
+    "of the root directory (/home/me/song.mml), else an option (/D480).\n"
+    "Options may also stand in Zarvo.cfg (in the current directory or beside the\n"
+    "program) and in O statements of the source. Set NO_COLOR to leave out the\n"
+    "colour escape sequences. Messages are in Japanese, each with its number.\n"
+    "\n"
+    "Exit status: 0 success, 1 pass 1 failed, 2 pass 2 failed, 10 no arguments,\n"
+    "255 set-up failure or fatal stop.\n"
+    "\n"
+    "See zarvo(1) for the full description: man zarvo\n";
+
+bool finishOutput() {
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+}  // namespace
+
+std::optional<int> answerHelpOrVersion(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--") {
+            break;
+        }
+        if (word == "--help") {
+            std::printf(UsageText);
+            std::fputs(HelpSummary, stdout);
+        } else if (word == "--version") {
+            std::printf("zarvo %s\n", ZarvoVersion);
+        } else {
+            continue;
+        }
+        // A text that never arrived is not an answer (zarvo --help >/dev/full).
+        return finishOutput() ? exit_status::Success : exit_status::Fatal;
+    }
+    return std::nullopt;
+}

@@ -84,12 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "138 90 3E 00\n",
                 "", 144, 1}));
 
+// One song at a time: each publishes its store in the run settings.
 TEST(TieFractionTest, TheCarryCountsOnlyATieThatExtends) {
-    NotesSong tied("c5^5;");
-    tied.run();
-    EXPECT_EQ(tied.part(1).fractionCarry, 80000);
-    EXPECT_EQ(tied.part(1).lastLength, 38);
-    EXPECT_EQ(tied.part(1).sinceNoteOn, 76);
+    {
+        NotesSong tied("c5^5;");
+        tied.run();
+        EXPECT_EQ(tied.part(1).fractionCarry, 80000);
+        EXPECT_EQ(tied.part(1).lastLength, 38);
+        EXPECT_EQ(tied.part(1).sinceNoteOn, 76);
+    }
     NotesSong rest("r5^5;");
     rest.run();
     EXPECT_EQ(rest.part(1).fractionCarry, 40000);
@@ -129,10 +132,12 @@ void recordContinuation(SongContext& song, std::int32_t length) {
 // The waveforms go on from the tie's start, not from its gate time.
 TEST(TieWaveformTest, TheContinuationRunsFromTheTiesStart) {
     continuations.clear();
-    NotesSong s("c2^2;");
-    s.song().runRegisteredWaveforms = recordContinuation;
-    s.part(1).registeredWaveformActive = true;
-    s.run();
+    {
+        NotesSong s("c2^2;");
+        s.song().runRegisteredWaveforms = recordContinuation;
+        s.part(1).registeredWaveformActive = true;
+        s.run();
+    }
     ASSERT_EQ(continuations.size(), 1u);
     EXPECT_EQ(continuations[0].time, 96);
     EXPECT_EQ(continuations[0].length, 96);

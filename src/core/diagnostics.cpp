@@ -125,6 +125,12 @@ void report(const char* heading, int code, const char* text, std::va_list argume
     std::vfprintf(stdout, line.data(), arguments);
 }
 
+void reportErrorWith(ErrorCode code, std::va_list arguments) {
+    const int number = static_cast<int>(code);
+    report("[Error %.3d] %s\n", number, errorText(number), arguments);
+    lastErrorCode = static_cast<std::int16_t>(number);
+}
+
 void reportWarningWith(WarningCode code, std::va_list arguments) {
     const int number = static_cast<int>(code);
     report("[Warning %.3d] %s\n", number, warningText(number), arguments);
@@ -142,13 +148,18 @@ const char* warningText(int code) {
 }
 
 void reportError(ErrorCode code, ...) {
-    const int number = static_cast<int>(code);
     std::va_list arguments;
     va_start(arguments, code);
-    report("[Error %.3d] %s\n", number, errorText(number), arguments);
+    reportErrorWith(code, arguments);
     va_end(arguments);
-    lastErrorCode = static_cast<std::int16_t>(number);
     waitForKeyIfAsked();
+}
+
+void reportErrorBeforeDetails(ErrorCode code, ...) {
+    std::va_list arguments;
+    va_start(arguments, code);
+    reportErrorWith(code, arguments);
+    va_end(arguments);
 }
 
 void waitForKeyIfAsked() {

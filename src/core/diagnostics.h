@@ -85,9 +85,10 @@ extern std::int16_t lastErrorCode;
 // filled from the arguments (a const char* for "%s", an int for "%c").
 void reportError(ErrorCode code, ...);
 void reportWarning(WarningCode code, ...);
-// For a warning followed by lines of its own (the lengths that do not line
+// For a report followed by lines of its own (the lengths that do not line
 // up): reports without the key wait of /EP; the caller prints its lines and
 // then calls waitForKeyIfAsked.
+void reportErrorBeforeDetails(ErrorCode code, ...);
 void reportWarningBeforeDetails(WarningCode code, ...);
 void waitForKeyIfAsked();
 

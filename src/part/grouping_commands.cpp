@@ -4,15 +4,18 @@
 #include <array>
 
 #include "part/tie_command.h"
+#include "part/track_split.h"
 #include "part/tuplet_command.h"
 
 namespace {
 
-constexpr std::array<CommandEntry, 2> Commands = {{
+constexpr std::array<CommandEntry, 4> Commands = {{
     {CommandPrefix::None, '^', tieCommand},
     {CommandPrefix::None, '{', tupletCommand},
+    {CommandPrefix::None, '[', openSplitCommand},
+    {CommandPrefix::None, ']', closeSplitCommand},
 }};
 
 }  // namespace
 
-const CommandFamily groupingCommands = {"grouping commands", Commands, nullptr};
+const CommandFamily groupingCommands = {"grouping commands", Commands, setUpTrackSplit};

@@ -73,7 +73,9 @@ void closeOpenRepeat(SongContext& song, bool compatWarns) {
 void endPartStatement(SongContext& song) {
     if (song.splitDepth > 0) {
         reportError(ErrorCode::SplitUnfinished);
-        if (song.closeInnermostSplit != nullptr) {
+        // Every level is closed, innermost first: one left open would keep
+        // currentPart on a working copy for the statements that follow.
+        while (song.splitDepth > 0 && song.closeInnermostSplit != nullptr) {
             song.closeInnermostSplit(song);
         }
     }

@@ -12,6 +12,7 @@
 #include "part/event_emission.h"
 #include "part/note_player.h"
 #include "part/part_command.h"
+#include "part/track_split.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "output/track_writer.h"
 #include "part/part_state.h"
@@ -42,7 +43,9 @@ class SongContext {
     std::array<PartState, PartCount> parts;
     std::array<InternalTrack, InternalTrackCount> internalTracks;
     PartState* currentPart = nullptr;
-    std::array<SplitFrame*, MaxSplitDepth> splitFrames{};
+    // The open levels of a track split, innermost last; owned here, so that
+    // levels the end of the work file leaves open are released too.
+    std::array<std::unique_ptr<SplitFrame>, MaxSplitDepth> splitFrames;
     SplitFrame* currentSplitFrame = nullptr;
     TrackStore* store = nullptr;
     TempStream* reader = nullptr;
@@ -75,7 +78,7 @@ class SongContext {
 
     // Filled in by the track split's set-up; empty while splits cannot be
     // opened. ',' inside a split ends the current section; ';' with a split
-    // open closes the innermost one.
+    // open closes the levels one by one, innermost first.
     void (*endSplitSection)(SongContext& song) = nullptr;
     void (*closeInnermostSplit)(SongContext& song) = nullptr;
 

@@ -111,6 +111,18 @@ TEST_F(NotesTest, TupletReportsPointIntoTheGroup) {
         << result.out;
 }
 
+// Part 2 is heard only through the split's internal tracks; the deleted
+// event of the split's end still gives it a chunk of its own, to its end.
+TEST_F(NotesTest, SplitVoicesSoundTogether) {
+    EXPECT_EQ(compile("P1: c4, [d4 , f4];\nP1: [c4 @T1];\n", {"/IE"}),
+              "0 FF 2F\n--\n0 90 3C 64\n42 90 3C 00\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n--\n"
+              "0 91 3E 64\n0 91 41 64\n42 91 3E 00\n42 91 41 00\n48 FF 2F\n");
+    EXPECT_NE(result.out.find(dir.file("song.mml") + "(2)\nP1: [c4 @T\033[45m1\033[0m];\n"
+                                                     "[Error 041] "),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(NotesTest, NegativeLengthIsReportedWithItsPlace) {
     EXPECT_EQ(compile("P1: c8-4 d;"), "<no file>");
     EXPECT_EQ(result.status, 2);

@@ -1,0 +1,124 @@
+// The track split [ section , section ... ]: several voices of one part at
+// once, each section starting at the time and with the state of the '['.
+#include "part/track_split.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "core/diagnostics.h"
+#include "part/event_emission.h"
+#include "part/song_context.h"
+
+namespace {
+
+SplitFrame& innermostFrame(SongContext& song) {
+    return *song.splitFrames[static_cast<std::size_t>(song.splitDepth - 1)];
+}
+
+void collectSoundingNotes(SplitFrame& frame) {
+    const PartState& working = frame.workingPart;
+    const int count = std::min<int>(working.soundingCount, MaxSoundingNotes);
+    for (int i = 0; i < count; ++i) {
+        if (frame.collectedCount == MaxSoundingNotes) {
+            reportWarning(WarningCode::TooManyNotes);
+            return;
+        }
+        frame.collectedNotes[frame.collectedCount++] =
+            working.soundingNotes[static_cast<std::size_t>(i)];
+    }
+}
+
+void recordSectionLength(SplitFrame& frame) {
+    if (frame.sectionCount < MaxSplitSections) {
+        frame.sectionLengths[static_cast<std::size_t>(frame.sectionCount)] =
+            frame.workingPart.time - frame.parent->time;
+    } else if (!frame.tooManySectionsReported) {
+        // The further sections are played and their notes collected; only
+        // their lengths are not compared.
+        reportError(ErrorCode::TooMany);
+        frame.tooManySectionsReported = true;
+    }
+}
+
+// The sections are meant to last equally long; the part goes on after the
+// first one whatever the others last.
+void checkSectionLengths(const SplitFrame& frame) {
+    const int kept = std::min(frame.sectionCount, MaxSplitSections);
+    const auto first = frame.sectionLengths.begin();
+    if (std::adjacent_find(first, first + kept, std::not_equal_to<>()) == first + kept) {
+        return;
+    }
+    // The list belongs to the report, so the key wait comes after it.
+    reportErrorBeforeDetails(ErrorCode::SplitStepsMisaligned);
+    for (int i = 0; i < kept; ++i) {
+        std::printf("%s%ld", i > 0 ? " / " : "",
+                    static_cast<long>(frame.sectionLengths[static_cast<std::size_t>(i)]));
+    }
+    std::printf("\n");
+    waitForKeyIfAsked();
+}
+
+}  // namespace
+
+void openSplitCommand(SongContext& song, PartState&, TempStream&, int) {
+    if (song.splitDepth >= MaxSplitDepth) {
+        reportError(ErrorCode::SplitTooDeep);
+        return;
+    }
+    std::unique_ptr<SplitFrame> frame(new (std::nothrow) SplitFrame);
+    if (!frame) {
+        reportError(ErrorCode::OutOfMemory);
+        return;
+    }
+    frame->parent = song.currentPart;
+    frame->workingPart = *song.currentPart;
+    song.currentSplitFrame = frame.get();
+    song.currentPart = &frame->workingPart;
+    song.splitFrames[song.splitDepth] = std::move(frame);
+    ++song.splitDepth;
+}
+
+void closeSplitCommand(SongContext& song, PartState&, TempStream&, int) {
+    if (song.splitDepth == 0) {
+        reportError(ErrorCode::Syntax);
+        return;
+    }
+    closeInnermostSplit(song);
+}
+
+void endSplitSection(SongContext& song) {
+    SplitFrame& frame = innermostFrame(song);
+    recordSectionLength(frame);
+    collectSoundingNotes(frame);
+    frame.workingPart = *frame.parent;
+    ++frame.sectionCount;
+}
+
+void closeInnermostSplit(SongContext& song) {
+    endSplitSection(song);
+    --song.splitDepth;
+    const std::unique_ptr<SplitFrame> frame =
+        std::move(song.splitFrames[static_cast<std::size_t>(song.splitDepth)]);
+    PartState& part = *frame->parent;
+    song.currentPart = &part;
+    checkSectionLengths(*frame);
+    part.soundingCount = frame->collectedCount;
+    std::copy_n(frame->collectedNotes.begin(), frame->collectedCount, part.soundingNotes.begin());
+    part.advance(frame->sectionLengths[0]);
+    if (song.splitDepth > 0) {
+        song.currentSplitFrame = &innermostFrame(song);
+        return;
+    }
+    song.currentSplitFrame = nullptr;
+    // With no split open the deleted event goes into the part's own stream
+    // and carries the split's length there.
+    emitNullEvent(song);
+}
+
+void setUpTrackSplit(SongContext& song) {
+    song.endSplitSection = endSplitSection;
+    song.closeInnermostSplit = closeInnermostSplit;
+}

@@ -229,3 +229,17 @@ TEST(Pass2OutputTest, OutputThatCannotBeWrittenIsNotAnnouncedAsFinished) {
 }
 
 }  // namespace
+
+// A number is only known to end at the character after it, which at a line end
+// is already the next line's marker: the report still names and shows the line
+// the number stands on, with its last digit highlighted, whether the source's
+// lines end with "\r\n" or a bare line feed.
+TEST_F(Pass2Test, ErrorOnTheLastNumberOfALineNamesThatLine) {
+    for (const std::string end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CRLF");
+        const Compiled c = compile("P1: c4" + end + "  d4 o12" + end + end + "e4;" + end);
+        const std::string report = dir.path() + "/song.mml(2)\n  d4 o1\033[45m2\033[0m\n" +
+                                   "[Error 020] 数値が範囲外です\n";
+        EXPECT_NE(c.result.out.find(report), std::string::npos) << c.result.out;
+    }
+}

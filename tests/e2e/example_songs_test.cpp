@@ -96,6 +96,8 @@ long lastTick(const e2e::MidiFile& midi) {
 
 TEST(ExampleSongs, CompileCleanlyToTheirLength) {
     const std::vector<SongCase> cases = {
+        // the README's tour: 2 bars of 4/4 at 100
+        {"hello.mml", {}, false, 4, 2 * 192, "FF 51 09 27 C0", true},
         // 21 bars of 4/4 at 112 beats per minute
         {"band.mml", {}, false, 5, 21 * 192, "FF 51 08 2C A2", true},
         // 33 bars of 3/4 at 132, drums from the included file
@@ -133,6 +135,16 @@ TEST(ExampleSongs, CompileCleanlyToTheirLength) {
         EXPECT_TRUE(hangingNotes(midi).empty());
         EXPECT_TRUE(e2e::midicsvReads(dir.file(midiName)));
     }
+}
+
+// The tour of the README shows the song that examples/hello.mml holds, so
+// the song a newcomer types in is the one compiled above.
+TEST(ExampleSongs, TheReadmeTourShowsHelloMml) {
+    std::ifstream in(std::filesystem::path(ZARVO_SOURCE_DIR) / "README.md", std::ios::binary);
+    const std::string readme(std::istreambuf_iterator<char>(in), {});
+    const std::string song = exampleText("hello.mml");
+    ASSERT_FALSE(song.empty());
+    EXPECT_NE(readme.find("```\n" + song + "```\n"), std::string::npos);
 }
 
 }  // namespace

@@ -6,44 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "control/waveform_run.h"
 #include "core/diagnostics.h"
 #include "part/event_emission.h"
 #include "part/song_context.h"
 
 namespace {
-
-struct ChangeRun {
-    SongContext& song;
-    ChangeMessage message;
-    std::int32_t origin = 0;  // the part's time when the run began
-};
-
-// Puts D into the message and writes it at the run's offset t. Gives the D
-// that the run goes on from (a 7-bit value is kept to the 14-bit range).
-std::int32_t sendValue(ChangeRun& run, std::int32_t d, std::int32_t t) {
-    switch (run.message.kind) {
-        case ChangeKind::Value:
-            d = std::clamp(d, MinBend, MaxBend);
-            putDataByte(run.message, d);
-            break;
-        case ChangeKind::PitchBend:
-            if (d < MinBend || d > MaxBend) {
-                reportError(ErrorCode::OutOfRange);
-            }
-            putBend(run.message, d);
-            break;
-        case ChangeKind::Tempo:
-            // No tempo of 0 or below exists: that step is left out.
-            if (d <= 0) {
-                reportError(ErrorCode::OutOfRange);
-                return d;
-            }
-            putTempo(run.message, d);
-            break;
-    }
-    emitEventAt(run.song, run.origin + t, run.message.bytes.data(), run.message.length);
-    return d;
-}
 
 // Ticks between two messages at the least. A step count of 0 (a change
 // smaller than controlStep) and a controlStep of 0 would divide by zero; both
@@ -79,7 +47,7 @@ std::int32_t curveValue(std::int32_t start, std::int32_t delta, std::int32_t t, 
 void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t length,
               std::int32_t curve) {
     if (length <= 0) {
-        sendValue(run, end, 0);
+        sendChangeValue(run, end, 0, false);
         return;
     }
     const bool mirrored = curve < 0;
@@ -89,7 +57,7 @@ void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t
     std::int32_t d = start;
     std::int32_t t = 0;
     for (;;) {
-        d = sendValue(run, d, t);
+        d = sendChangeValue(run, d, t, false);
         if (t >= length) {
             return;
         }
@@ -115,6 +83,42 @@ void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t
 
 }  // namespace
 
+std::int32_t sendChangeValue(ChangeRun& run, std::int32_t d, std::int64_t t, bool silent) {
+    switch (run.message.kind) {
+        case ChangeKind::Value:
+            d = std::clamp(d, MinBend, MaxBend);
+            if (!silent) {
+                putDataByte(run.message, run.timesEight ? d * 8 : d);
+            }
+            break;
+        case ChangeKind::PitchBend:
+            if (silent) {
+                return d;
+            }
+            if (d < MinBend || d > MaxBend) {
+                reportError(ErrorCode::OutOfRange);
+            }
+            putBend(run.message, d);
+            break;
+        case ChangeKind::Tempo:
+            if (silent) {
+                return d;
+            }
+            // No tempo of 0 or below exists: that step is left out.
+            if (d <= 0) {
+                reportError(ErrorCode::OutOfRange);
+                return d;
+            }
+            putTempo(run.message, d);
+            break;
+    }
+    if (!silent) {
+        emitEventAt(run.song, static_cast<std::int32_t>(run.origin + t), run.message.bytes.data(),
+                    run.message.length);
+    }
+    return d;
+}
+
 void generateChange(SongContext& song, int count, const std::int16_t* messageTemplate,
                     ChangeKind kind, std::int32_t start, std::int32_t end, std::int32_t length,
                     std::int32_t curveOrWave) {
@@ -123,9 +127,7 @@ void generateChange(SongContext& song, int count, const std::int16_t* messageTem
         return;
     }
     if (curveOrWave >= WaveformSelector) {
-        // Waveform programs are not played yet: rather than a run that only
-        // looks right, the definition counts as not defined.
-        reportError(ErrorCode::WaveformUndefined);
+        runWaveform(run, curveOrWave - WaveformSelector, start, length);
         return;
     }
     runCurve(run, start, end, length, curveOrWave);

@@ -33,7 +33,9 @@ ChangeMessage makeChangeMessage(const std::int16_t* words, int count, ChangeKind
     message.kind = kind;
     message.length = std::clamp(count, 0, WaveformTemplateSize);
     for (int i = 0; i < message.length; ++i) {
-        message.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        // A marked place that gets no value (beyond the fourth) stays 0.
+        message.bytes[static_cast<std::size_t>(i)] =
+            words[i] < 0 ? 0 : static_cast<std::uint8_t>(words[i] & 0xFF);
     }
     for (int i = 0; i < message.length; ++i) {
         if (words[i] >= 0) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "control/control_commands.h"
+#include "control/waveform_commands.h"
 #include "part/grouping_commands.h"
 #include "part/interpreter_commands.h"
 #include "part/note_commands.h"
@@ -11,11 +12,12 @@
 namespace {
 
 // Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 4> Families = {
+constexpr std::array<const CommandFamily*, 5> Families = {
     &interpreterCommands,
     &noteCommands,
     &groupingCommands,
     &controlCommands,
+    &waveformCommands,
 };
 
 }  // namespace

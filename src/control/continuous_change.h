@@ -18,14 +18,17 @@ class SongContext;
 // a negative word marks where the value goes, see makeChangeMessage) with the
 // value of `kind`.
 //
-// (v), and a change whose start equals its end or whose length is 0, is one
+// (v), and a curve whose start equals its end or whose length is 0, is one
 // message: Value and PitchBend with emitEvent at the part's time, Tempo with
 // emitEventAt at the part's time. A value out of range is error 20; a Value
 // is then held to 0..127, a PitchBend still written as the 7-bit halves of
 // v + 8192, a Tempo below 1 not written at all.
 //
 // Otherwise generateChange runs with curve (-29999..29999, default 0) or,
-// when a wave number (0..19) is given, with waveform definition `wave`.
+// when a wave number (0..19) is given, with waveform definition `wave`. A
+// waveform has no use for the end value: it runs also when start equals end,
+// and a length of 0 sends its start value only. An undefined definition, or
+// one that a statement with errors left, is error 28 and sends nothing.
 // Numbers may be hexadecimal (xB0); the length may be tied (4^8) and a length
 // below 0 counts as 0.
 //

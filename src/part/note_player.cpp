@@ -113,8 +113,12 @@ void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::
     if (runSettings.compatMode >= 2 && part.drumNote == 0) {
         velocity = CompatStrikeVelocity;
     }
+    // The waveforms start afresh with each struck note, from its start.
     if (part.registeredWaveformActive) {
         part.continueFromNoteStart = false;
+        if (song.runRegisteredWaveforms != nullptr) {
+            song.runRegisteredWaveforms(song, length);
+        }
     }
     part.lastLength = length;
     part.sinceNoteOn = length;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "control/waveform_statement.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "part/part_interpreter.h"
@@ -24,8 +25,16 @@ std::int16_t perPartMetaText(SongContext&, TempStream& in) {
     return 0;
 }
 
-constexpr std::array<StatementEntry, 2> Statements = {{
+// The statement ends at its ';' also when the definition ended before it.
+std::int16_t waveformStatement(SongContext& song, TempStream& in) {
+    defineWaveform(song, in);
+    skipStatement(in);
+    return 0;
+}
+
+constexpr std::array<StatementEntry, 3> Statements = {{
     {'P', partStatement},
+    {'W', waveformStatement},
     {'X', perPartMetaText},
 }};
 

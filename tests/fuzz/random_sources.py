@@ -74,7 +74,10 @@ TOKENS = ["c","d4","e8.","f+","g-","a16","b/","r4","p","l8","o5","o-1","o9","<",
         "@p64","@1","@0","@129","@d3","@d5","@t1","@t","@t#","@t+10","@t-3","&","%","$","\\(ceg)4","\\(c>c<c)","\\z(4)",
         "\\z(z)","c0","c96/","c4-16","|","|3","::c::",",",",,",";","\\t5","c(>10)","c(v64)","c(q4)","c(>10<5)","m1","'a(x,y)",
         "*ch(1)","!","\"x\"","y1,2","@l1","@r","@~","@!","@*","^","{","}","_","9999999","-","."," ","\n","\x1a","\t",
-        "[","]","^(ce)4","^(>c<)","{cde}4","{c4d","[c4,e4]","^4(q+200)"]
+        "[","]","^(ce)4","^(>c<)","{cde}4","{c4d","[c4,e4]","^4(q+200)",
+        "x(64)","x(0,127,1)","x(0,127,1,-2)","x(10,20,0)","x(0,1,4,0,3)","\\w(64,1,xb0,1,?,e,1)","\\w(64,3,xb0,7,?)",
+        "\\wr(64,1,xb0,11,?)","\\wr(0,3,xe0,?,?)","\\wr#","_e0,32","_>c4,9","_9","c2^2"]
+WAVE_ITEMS = ["10","-10","250","-130","0","s,15","b,1","b,0","g,1","g,50","l,1,3","l,2,255","x"]
 OPTIONS = ["/Y1","/Y2","/Y3","/F0","/F1","/D96","/D480","/P","/XV","/RM","/RS","/RX","/S4","/SN","/TP500","/Y2@90","/Y@"]
 
 
@@ -88,6 +91,10 @@ def random_source(rng):
         statements.append("N:inc.mml;")
     if rng.random() < 0.2:
         statements.append("A:lab;")
+    for _ in range(rng.randint(0, 2)):
+        elements = ",".join("%s,%d" % (rng.choice(WAVE_ITEMS), rng.randint(-1, 120))
+                            for _ in range(rng.randint(0, 6)))
+        statements.append("W:%d,%s,%s;" % (rng.randint(-1, 24), rng.choice(["8", "1/", "0/", "4^4"]), elements))
     for _ in range(rng.randint(1, 4)):
         body = "".join(rng.choice(TOKENS) for _ in range(rng.randint(1, 40)))
         statements.append("P:" + body + rng.choice([";", ""]))

@@ -25,8 +25,13 @@ class NotesSong {
   public:
     // body: the text after "P1:" of one or more part statements, each ending
     // with ';'. The work file is written as pass 1 leaves it for plain text.
-    explicit NotesSong(const std::string& body) {
+    // configure, when given, changes the run settings before the song is
+    // set up (options such as /Y3 that act at its construction).
+    explicit NotesSong(const std::string& body, void (*configure)() = nullptr) {
         resetRunSettings();
+        if (configure != nullptr) {
+            configure();
+        }
         runSettings.workDirectory = dir_.path() + "/";
         work_ = std::make_unique<TempStream>();
         for (char ch : body) {

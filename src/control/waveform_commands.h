@@ -1,0 +1,8 @@
+// The waveform and glide commands of a part statement: \W, \WR, \WR# and _.
+#pragma once
+
+#include "part/part_command.h"
+
+// Its set-up lets notes and ties run the registered waveforms and installs
+// the preset definitions of compatibility level 3.
+extern const CommandFamily waveformCommands;

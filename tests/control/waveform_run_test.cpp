@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "control/waveform_command.h"
 #include "control/waveform_song.h"
 #include "core/diagnostics.h"
 
@@ -219,21 +218,18 @@ TEST(RegisteredWaveformTest, FullTableIsTooMany) {
 }
 
 TEST(RegisteredWaveformTest, ATieContinuesFromTheNotesStart) {
-    // As the tie calls it for the second half of c2^2: the part is at the
-    // tie's start, the first half (96 ticks) already played.
-    NotesSong s(std::string(Alternating) + "\\WR(64, 1, xB0, 11, ?) c2;");
+    NotesSong s(std::string(Alternating) + "\\WR(64, 1, xB0, 11, ?) c2^2 c2 c8^8;");
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "");
-    PartState& part = s.part(1);
-    part.lastLength = 96;
-    part.sinceNoteOn = 192;
-    part.continueFromNoteStart = true;
-    runRegisteredWaveforms(s.song(), 96);
-    // The first half ends one unit early; the second goes on with the
-    // pattern (74 at 96) instead of starting it again.
-    EXPECT_EQ(byTime(s.internalEvents()),
+    // The second half of c2^2 goes on with the pattern (74 at 96) instead of
+    // starting it again, and ends one unit before the whole note; the next
+    // note starts afresh. c8 leaves no time for more than its start value;
+    // its tie goes on from where the pattern stands at the tie.
+    EXPECT_EQ(eventsOf(byTime(s.internalEvents()), 0xB0),
               "0 B0 0B 40\n0 B0 0B 4A\n24 B0 0B 40\n48 B0 0B 4A\n72 B0 0B 40\n"
-              "96 B0 0B 4A\n120 B0 0B 40\n144 B0 0B 4A\n168 B0 0B 40\n");
+              "96 B0 0B 4A\n120 B0 0B 40\n144 B0 0B 4A\n168 B0 0B 40\n"
+              "192 B0 0B 40\n192 B0 0B 4A\n216 B0 0B 40\n240 B0 0B 4A\n264 B0 0B 40\n"
+              "288 B0 0B 40\n312 B0 0B 40\n");
 }
 
 void levelThree() {

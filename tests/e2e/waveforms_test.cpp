@@ -79,6 +79,21 @@ TEST_F(WaveformsTest, DefinedWaveformAndGlideUnderOneNote) {
               "192 E0 00 40\n");
 }
 
+TEST_F(WaveformsTest, RegisteredWaveformGoesOnOverATie) {
+    const std::string dump = compile(
+        "W: 1, 8, 10, 1, -10, 1, G, 1, 0;\n"
+        "P1: \\WR(64, 1, xB0, 11, ?) c2^2 c2;",
+        {"/F0"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    // c2^2 is one note; its waveform does not start again at the tie. The
+    // next note starts it from the beginning.
+    EXPECT_EQ(dump,
+              "0 B0 0B 40\n0 B0 0B 4A\n0 90 3C 64\n24 B0 0B 40\n48 B0 0B 4A\n72 B0 0B 40\n"
+              "96 B0 0B 4A\n120 B0 0B 40\n144 B0 0B 4A\n168 B0 0B 40\n180 90 3C 00\n"
+              "192 B0 0B 40\n192 B0 0B 4A\n192 90 3C 64\n216 B0 0B 40\n240 B0 0B 4A\n"
+              "264 B0 0B 40\n276 90 3C 00\n288 FF 2F\n");
+}
+
 TEST_F(WaveformsTest, LevelThreeSsgVoicePlaysItsShapeAtEveryNote) {
     const std::string dump = compile("P1: ,,,V10 @1 c4 c4;", {"/Y3"});
     EXPECT_EQ(result.status, 0) << result.out;

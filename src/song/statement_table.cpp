@@ -7,6 +7,9 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "part/part_interpreter.h"
+#include "song/jump_statement.h"
+#include "song/meta_text_statement.h"
+#include "song/signature_statement.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -16,13 +19,18 @@ std::int16_t partStatement(SongContext& song, TempStream&) {
     return interpretPartStatement(song);
 }
 
+std::int16_t songMetaText(SongContext& song, TempStream& in) {
+    return handleMetaText(song, in, 'I');
+}
+
 // The per-part meta text has no meaning for the Tev dialect.
-std::int16_t perPartMetaText(SongContext&, TempStream& in) {
+std::int16_t perPartMetaText(SongContext& song, TempStream& in) {
     if (runSettings.compatMode != 0) {
         reportError(ErrorCode::NotInCompatMode);
+        skipStatement(in);
+        return 0;
     }
-    skipStatement(in);
-    return 0;
+    return handleMetaText(song, in, 'X');
 }
 
 // The statement ends at its ';' also when the definition ended before it.
@@ -32,8 +40,11 @@ std::int16_t waveformStatement(SongContext& song, TempStream& in) {
     return 0;
 }
 
-constexpr std::array<StatementEntry, 3> Statements = {{
+constexpr std::array<StatementEntry, 6> Statements = {{
+    {'I', songMetaText},
+    {'J', handleJump},
     {'P', partStatement},
+    {'R', handleSignature},
     {'W', waveformStatement},
     {'X', perPartMetaText},
 }};

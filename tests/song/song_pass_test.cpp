@@ -59,8 +59,7 @@ TEST_F(SongPassTest, PartStatementsGoToTheInterpreter) {
 TEST_F(SongPassTest, OtherStatementsAreSkippedToTheirEnd) {
     // Quotes protect a ';'; ^Z ends a statement; a kind that is no letter
     // is not shown.
-    EXPECT_EQ(pass("Q: \"a;b\" h; A: x; 1: h; I:h;J:h;N:h;R:h;S:h;W:1 h;X:h; Z: h\x1A P: ;"),
-              Heading + "QAIJNRSWXZP");
+    EXPECT_EQ(pass("Q: \"a;b\" h; A: x; 1: h; N:h;S:h;W:1 h; Z: h\x1A P: ;"), Heading + "QANSWZP");
     EXPECT_EQ(result, 0);
 }
 

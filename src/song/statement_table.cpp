@@ -7,6 +7,7 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "part/part_interpreter.h"
+#include "song/import_statement.h"
 #include "song/jump_statement.h"
 #include "song/meta_text_statement.h"
 #include "song/signature_statement.h"
@@ -40,9 +41,10 @@ std::int16_t waveformStatement(SongContext& song, TempStream& in) {
     return 0;
 }
 
-constexpr std::array<StatementEntry, 6> Statements = {{
+constexpr std::array<StatementEntry, 7> Statements = {{
     {'I', songMetaText},
     {'J', handleJump},
+    {'N', handleImportStatement},
     {'P', partStatement},
     {'R', handleSignature},
     {'W', waveformStatement},

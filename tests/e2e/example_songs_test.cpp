@@ -26,6 +26,7 @@ struct SongCase {
     long lengthTicks = 0;                 // the end of the longest track
     std::string tempo;                    // the first tempo event, "FF 51 ..."
     bool drums = false;                   // notes on channel 10
+    bool pitchBends = false;              // a vibrato or glide on the pitch bend
 };
 
 std::string exampleText(const std::string& name) {
@@ -84,6 +85,17 @@ bool hasDrumNotes(const e2e::MidiFile& midi) {
     return false;
 }
 
+bool hasPitchBends(const e2e::MidiFile& midi) {
+    for (const auto& track : midi.tracks) {
+        for (const e2e::MidiEvent& e : track) {
+            if ((e.bytes[0] & 0xF0) == 0xE0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 long lastTick(const e2e::MidiFile& midi) {
     long last = 0;
     for (const auto& track : midi.tracks) {
@@ -104,6 +116,8 @@ TEST(ExampleSongs, CompileCleanlyToTheirLength) {
         {"macro_song.mml", {"waltz_drums.mml"}, false, 5, 33 * 144, "FF 51 06 EF 91", true},
         // 10 bars of 4/4; the tempo written in the part statement survives
         {"tev_march.mml", {}, true, 6, 10 * 192, "FF 51 07 A1 20", true},
+        // 12 bars of 4/4 at 72, a waveform vibrato and a glide on the pitch bend
+        {"evening.mml", {}, false, 4, 12 * 192, "FF 51 0C B7 35", false, true},
     };
     for (const SongCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -132,6 +146,7 @@ TEST(ExampleSongs, CompileCleanlyToTheirLength) {
         EXPECT_EQ(lastTick(midi), c.lengthTicks);
         EXPECT_EQ(firstTempo(midi), c.tempo);
         EXPECT_EQ(hasDrumNotes(midi), c.drums);
+        EXPECT_EQ(hasPitchBends(midi), c.pitchBends);
         EXPECT_TRUE(hangingNotes(midi).empty());
         EXPECT_TRUE(e2e::midicsvReads(dir.file(midiName)));
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "control/control_commands.h"
+#include "control/extended_commands.h"
 #include "control/waveform_commands.h"
 #include "part/grouping_commands.h"
 #include "part/interpreter_commands.h"
@@ -12,12 +13,9 @@
 namespace {
 
 // Add a family here (see part/part_command.h).
-constexpr std::array<const CommandFamily*, 5> Families = {
-    &interpreterCommands,
-    &noteCommands,
-    &groupingCommands,
-    &controlCommands,
-    &waveformCommands,
+constexpr std::array<const CommandFamily*, 6> Families = {
+    &interpreterCommands, &noteCommands,     &groupingCommands,
+    &controlCommands,     &waveformCommands, &extendedCommands,
 };
 
 }  // namespace

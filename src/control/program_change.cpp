@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int FirstProgram = 1;
-constexpr int LastProgram = 128;
 constexpr int RhythmVoiceLimit = 192;
 constexpr int RhythmLevelSteps = 32;
 constexpr int SsgVolumeController = 0x0B;
@@ -138,8 +136,12 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
         reportError(ErrorCode::OutOfRange);
         return;
     }
+    emitProgramChange(song, *program);
+}
+
+void emitProgramChange(SongContext& song, int program) {
     // One tick early, so that a note struck at the current time already
     // sounds with the new program.
-    std::uint8_t bytes[2] = {0xC0, static_cast<std::uint8_t>(*program - 1)};
-    emitEventAt(song, part.time - 1, bytes, 2);
+    std::uint8_t bytes[2] = {0xC0, static_cast<std::uint8_t>(program - 1)};
+    emitEventAt(song, song.currentPart->time - 1, bytes, 2);
 }

@@ -9,3 +9,10 @@ class TempStream;
 // '@' followed by a character no other '@' command claims; that character is
 // the first of the number.
 void programChangeCommand(SongContext& song, PartState& part, TempStream& in, int command);
+
+constexpr int FirstProgram = 1;
+constexpr int LastProgram = 128;
+
+// C0 (program - 1) for the current part (program FirstProgram to
+// LastProgram), one tick before its time.
+void emitProgramChange(SongContext& song, int program);

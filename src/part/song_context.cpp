@@ -12,17 +12,12 @@
 #include "part/event_emission.h"
 #include "part/note_player.h"
 #include "part/part_command.h"
+#include "part/reset_messages.h"
 #include "part/track_split.h"
 
 namespace {
 
 constexpr std::uint8_t InitialRhythmLevel = 31;
-
-constexpr std::array<std::uint8_t, 7> GmSystemOn = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-constexpr std::array<std::uint8_t, 12> GsReset = {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12,
-                                                  0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
-constexpr std::array<std::uint8_t, 10> XgSystemOn = {0xF0, 0x08, 0x43, 0x10, 0x4C,
-                                                     0x00, 0x00, 0x7E, 0x00, 0xF7};
 
 constexpr std::array<int, 3> SsgPartIndexes = {3, 4, 5};
 
@@ -112,27 +107,21 @@ void SongContext::advanceAllParts(std::int32_t ticks) {
 }
 
 void SongContext::sendResetMessages() {
-    struct Reset {
-        ResetMessage kind;
-        std::span<const std::uint8_t> bytes;
-    };
-    const std::array<Reset, 3> messages = {{
-        {ResetMessage::GmSystemOn, GmSystemOn},
-        {ResetMessage::GsReset, GsReset},
-        {ResetMessage::XgSystemOn, XgSystemOn},
-    }};
+    const std::array<ResetMessage, ResetMessageCount> options = {
+        ResetMessage::GmSystemOn, ResetMessage::GsReset, ResetMessage::XgSystemOn};
     // A negative time base would move the parts backwards.
     const std::int32_t delay = std::max(0, timebase / 4);
-    for (const Reset& message : messages) {
-        if (!runSettings.wantsReset(message.kind)) {
+    for (int n = 0; n < ResetMessageCount; ++n) {
+        if (!runSettings.wantsReset(options[static_cast<std::size_t>(n)])) {
             continue;
         }
+        const std::span<const std::uint8_t> message = resetMessage(n);
         PartState& first = parts[0];
         currentPart = &first;
         first.partIndex = -1;  // tags the event for the conductor track
-        std::array<std::uint8_t, 12> bytes{};
-        std::copy(message.bytes.begin(), message.bytes.end(), bytes.begin());
-        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(message.bytes.size()));
+        std::array<std::uint8_t, MaxResetMessageLength> bytes{};
+        std::copy(message.begin(), message.end(), bytes.begin());
+        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(message.size()));
         first.partIndex = 0;
         advanceAllParts(delay);
     }

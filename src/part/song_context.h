@@ -67,6 +67,10 @@ class SongContext {
     std::int16_t bendPeriod = 6;
     std::int16_t tempoPeriod = 48;
     std::int16_t controlStep = 2;
+    // The system exclusive checksum of *F0 and *F7: one value for the whole
+    // run, so that a message continued with *F7 carries the sum of the one
+    // before it.
+    std::int16_t checksumAccumulator = 0;
     bool ignoreKeySignature = false;
     bool noFractionCarry = false;
     std::uint8_t splitDepth = 0;  // 0 to MaxSplitDepth

@@ -229,8 +229,7 @@ TEST(Zarvoize, WorkFileInTmpIsRemoved) {
 }
 
 // What the converter writes must be a source that zarvo compiles without an
-// error. Extended commands (`*Ch(n)`, written for drum voices) are not part of
-// the compiler yet, so these cases keep to voices and commands it knows.
+// error, the channel changes it writes for drum voices (`*Ch(n)`) included.
 TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
     const char* const sources[] = {
         "P:o4 l8 cde @0 v100, o3 @3 c;\r\n",
@@ -238,6 +237,8 @@ TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
         "M:3,o5c;\r\nM:4,o5c;\r\nP:M4,,,,\r\n  M3;\r\n",
         "P:,,,o4 V15 @V2 c, @4 o4 @2 c;\r\n",
         "P:v63 v64 v100 @P64 c4 @<c @>3 d;\r\n",
+        "P:@83 c4 d4 @0 e4;\r\n",
+        "M:1,@84 c;\r\nP:,M1 @1 c;\r\n",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);

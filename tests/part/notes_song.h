@@ -99,6 +99,15 @@ class NotesSong {
         return out;
     }
 
+    // As partEvents, for a stream longer than one page; the song is closed
+    // first, so its stream ends with the time-only event ("tick 10").
+    std::string closedPartEvents(int number) {
+        song_.reset();
+        const std::vector<std::uint8_t> bytes =
+            readStream(*runSettings.trackStore, PartStreamBase + number - 1);
+        return decode(bytes.data(), bytes.size(), false, "");
+    }
+
     // Ticks of the note-ons (velocity above 0) of part n, then " | " and the
     // part's time: the rhythm of a melody in one line.
     std::string rhythm(int number) {

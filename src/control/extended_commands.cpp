@@ -1,0 +1,100 @@
+// The extended commands: '*' followed by a keyword, which may be shortened,
+// and its argument list.
+#include "control/extended_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "control/control_syntax.h"
+#include "control/extended_keywords.h"
+#include "control/midi_message_command.h"
+#include "control/system_exclusive.h"
+#include "core/diagnostics.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+// readWord leaves a word that does not fit empty, and the empty word matches
+// no keyword.
+constexpr std::size_t KeywordBufferSize = 256;
+
+using KeywordHandler = void (*)(SongContext& song, TempStream& in, int parameter);
+
+struct Keyword {
+    std::string_view name;
+    std::size_t minLength;  // the shortest abbreviation accepted
+    KeywordHandler handler;
+    int parameter;
+};
+
+void systemExclusive(SongContext& song, TempStream& in, int status) {
+    systemExclusiveCommand(song, in, static_cast<std::uint8_t>(status));
+}
+
+void midiMessage(SongContext& song, TempStream& in, int) {
+    midiMessageCommand(song, in);
+}
+
+// Matched in this order; the first keyword that the word abbreviates wins.
+// ORDER RESERVED: the order decides what a short word means.
+constexpr int ExtendedKeywordCount = 28;
+constexpr std::array<Keyword, ExtendedKeywordCount> Keywords = {{
+    {"Reverb", 3, valueController, 91},
+    {"Chorus", 3, valueController, 93},
+    {"Variation", 3, valueController, 94},
+    {"Celeste", 3, valueController, 94},
+    {"Modulation", 3, valueController, 1},
+    {"Expression", 3, valueController, 11},
+    {"Volume", 3, valueController, 7},
+    {"Panpot", 3, valueController, 10},
+    {"PitchBend", 3, pitchBendKeyword, 0},
+    {"Tempo", 2, tempoKeyword, 0},
+    {"MVolume", 4, masterVolumeKeyword, 0},
+    {"Mono", 4, monoKeyword, 0},
+    {"Poly", 4, polyKeyword, 0},
+    {"Sensitivity", 4, sensitivityKeyword, 0},
+    {"NRPN", 4, parameterKeyword, NonRegisteredParameter},
+    {"RPN", 3, parameterKeyword, RegisteredParameter},
+    {"Channel", 2, channelKeyword, 0},
+    {"Hold", 1, controllerKeyword, 64},
+    {"Sostenuto", 4, controllerKeyword, 66},
+    {"Soft", 4, controllerKeyword, 67},
+    {"Control", 3, controlKeyword, 0},
+    {"Prog", 4, programKeyword, 0},
+    {"PTime", 2, portamentoTimeKeyword, 0},
+    {"Track", 2, trackKeyword, 0},
+    {"F0", 2, systemExclusive, 0xF0},
+    {"F7", 2, systemExclusive, 0xF7},
+    {"Message", 1, midiMessage, 0},
+    {"Reset", 5, resetKeyword, 0},
+}};
+static_assert(std::ranges::none_of(Keywords, [](const Keyword& k) { return k.handler == nullptr; }),
+              "every keyword has its handler");
+
+bool abbreviates(std::string_view word, const Keyword& keyword) {
+    return word.size() >= keyword.minLength && word.size() <= keyword.name.size() &&
+           equalIgnoringAsciiCase(word, keyword.name.substr(0, word.size()));
+}
+
+void extendedCommand(SongContext& song, PartState&, TempStream& in, int) {
+    std::array<char, KeywordBufferSize> word{};
+    readWord(in, word.data(), word.size());
+    for (const Keyword& keyword : Keywords) {
+        if (abbreviates(word.data(), keyword)) {
+            keyword.handler(song, in, keyword.parameter);
+            return;
+        }
+    }
+    reportError(ErrorCode::UnknownExtendedCommand);
+    skipPastClosingParen(in);
+}
+
+constexpr std::array<CommandEntry, 1> Commands = {{
+    {CommandPrefix::None, '*', extendedCommand},
+}};
+
+}  // namespace
+
+const CommandFamily extendedCommands = {"extended commands", Commands, nullptr};

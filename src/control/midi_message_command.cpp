@@ -1,0 +1,118 @@
+// *Message: any single MIDI message or Standard MIDI File event, given byte
+// by byte.
+#include "control/midi_message_command.h"
+
+#include "control/byte_list.h"
+#include "control/control_syntax.h"
+#include "control/extended_syntax.h"
+#include "core/diagnostics.h"
+#include "output/data_byte.h"
+#include "output/midi_quantity.h"
+#include "part/event_emission.h"
+#include "source/file_stream.h"
+#include "source/lexical.h"
+
+namespace {
+
+constexpr int MaxMessageBytes = 256;
+constexpr int MaxByteValue = 255;
+
+bool carriesLength(std::uint8_t status) {
+    return status == 0xF0 || status == 0xF7 || status == 0xFF;
+}
+
+// Channel messages and F1 to F3 are followed by data bytes only.
+bool hasDataBytes(std::uint8_t status) {
+    return status < 0xF0 || status == 0xF1 || status == 0xF2 || status == 0xF3;
+}
+
+// decodeQuantity ends a quantity at its fourth byte whatever that byte says;
+// a fourth byte that still asks for another is no quantity.
+bool quantityTooLong(const std::uint8_t* quantity, std::size_t available) {
+    if (available < MaxQuantityBytes) {
+        return false;
+    }
+    for (int i = 0; i < MaxQuantityBytes; ++i) {
+        if ((quantity[i] & 0x80) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isOneMessage(const ByteList& list) {
+    const std::uint8_t* bytes = list.bytes.data();
+    const auto count = static_cast<std::size_t>(list.count);
+    if (bytes[0] < 0x80) {
+        return false;
+    }
+    const std::size_t head = bytes[0] == 0xFF ? 2 : 1;
+    if (carriesLength(bytes[0]) && count > head && quantityTooLong(bytes + head, count - head)) {
+        return false;
+    }
+    return messageLength(bytes, count) == count;
+}
+
+bool dataBytesFit(const ByteList& list) {
+    if (!hasDataBytes(list.bytes[0])) {
+        return true;
+    }
+    for (int i = 1; i < list.count; ++i) {
+        if (!isDataByte(list.bytes[static_cast<std::size_t>(i)])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void midiMessageCommand(SongContext& song, FileStream& in) {
+    if (!openByteList(in)) {
+        return;
+    }
+    ByteList list(MaxMessageBytes);
+    for (;;) {
+        const int first = nextNonBlank(in);
+        if (in.atEnd) {
+            reportError(ErrorCode::BadExtendedCommand);
+            break;
+        }
+        if (first == '"') {
+            readQuotedText(in, list);
+        } else {
+            in.skip(-1);
+            const std::int16_t n = readNumberOrHex(in);
+            if (n == NoNumber) {
+                reportError(ErrorCode::BadExtendedCommand);
+                skipRestOfItem(in);
+            } else if (n < 0 || n > MaxByteValue) {
+                reportError(ErrorCode::OutOfRange);
+                skipPastClosingParen(in);
+                return;
+            } else {
+                list.append(n);
+            }
+        }
+        if (readItemEnd(in) != ListEnd::More) {
+            break;
+        }
+    }
+    if (list.overflowed()) {
+        reportError(ErrorCode::MessageTooLong);
+        return;
+    }
+    // Nothing was given but items already reported.
+    if (list.count == 0) {
+        return;
+    }
+    if (!isOneMessage(list)) {
+        reportError(ErrorCode::NotAMidiMessage);
+        return;
+    }
+    if (!dataBytesFit(list)) {
+        reportError(ErrorCode::OutOfRange);
+        return;
+    }
+    emitEvent(song, list.bytes.data(), list.count);
+}

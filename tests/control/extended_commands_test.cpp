@@ -225,13 +225,10 @@ TEST(ExtendedTrackTest, SelectsAnotherPart) {
 }
 
 TEST(ExtendedTrackTest, RefusedInsideATrackSplit) {
-    // Only the command, without the statement end that would close the
-    // split.
-    NotesSong s("*Track(2)");
-    s.song().splitDepth = 1;
+    NotesSong s("[ *Track(2) c , e ] d;");
     EXPECT_EQ(s.run(), E41);
-    EXPECT_EQ(s.song().currentPart, &s.part(1));
-    s.song().splitDepth = 0;
+    EXPECT_EQ(s.partEvents(2), "");
+    EXPECT_EQ(s.rhythm(1), "48 | 96");
 }
 
 }  // namespace

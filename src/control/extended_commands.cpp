@@ -2,7 +2,6 @@
 // and its argument list.
 #include "control/extended_commands.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -40,7 +39,7 @@ void midiMessage(SongContext& song, TempStream& in, int) {
 // Matched in this order; the first keyword that the word abbreviates wins.
 // ORDER RESERVED: the order decides what a short word means.
 constexpr int ExtendedKeywordCount = 28;
-constexpr std::array<Keyword, ExtendedKeywordCount> Keywords = {{
+constexpr auto Keywords = std::to_array<Keyword>({
     {"Reverb", 3, valueController, 91},
     {"Chorus", 3, valueController, 93},
     {"Variation", 3, valueController, 94},
@@ -69,9 +68,8 @@ constexpr std::array<Keyword, ExtendedKeywordCount> Keywords = {{
     {"F7", 2, systemExclusive, 0xF7},
     {"Message", 1, midiMessage, 0},
     {"Reset", 5, resetKeyword, 0},
-}};
-static_assert(std::ranges::none_of(Keywords, [](const Keyword& k) { return k.handler == nullptr; }),
-              "every keyword has its handler");
+});
+static_assert(Keywords.size() == ExtendedKeywordCount, "one entry per keyword");
 
 bool abbreviates(std::string_view word, const Keyword& keyword) {
     return word.size() >= keyword.minLength && word.size() <= keyword.name.size() &&

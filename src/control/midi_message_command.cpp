@@ -21,9 +21,11 @@ bool carriesLength(std::uint8_t status) {
     return status == 0xF0 || status == 0xF7 || status == 0xFF;
 }
 
-// Channel messages and F1 to F3 are followed by data bytes only.
-bool hasDataBytes(std::uint8_t status) {
-    return status < 0xF0 || status == 0xF1 || status == 0xF2 || status == 0xF3;
+// A track holds channel messages, system exclusive and meta events only. A
+// system common or real-time status is no event there: a reader takes what
+// follows it for a delta time, and the rest of the track goes out of step.
+bool isFileEvent(std::uint8_t status) {
+    return (status >= 0x80 && status < 0xF0) || carriesLength(status);
 }
 
 // decodeQuantity ends a quantity at its fourth byte whatever that byte says;
@@ -43,7 +45,7 @@ bool quantityTooLong(const std::uint8_t* quantity, std::size_t available) {
 bool isOneMessage(const ByteList& list) {
     const std::uint8_t* bytes = list.bytes.data();
     const auto count = static_cast<std::size_t>(list.count);
-    if (bytes[0] < 0x80) {
+    if (!isFileEvent(bytes[0])) {
         return false;
     }
     const std::size_t head = bytes[0] == 0xFF ? 2 : 1;
@@ -53,8 +55,9 @@ bool isOneMessage(const ByteList& list) {
     return messageLength(bytes, count) == count;
 }
 
+// The bytes after a channel status are data bytes.
 bool dataBytesFit(const ByteList& list) {
-    if (!hasDataBytes(list.bytes[0])) {
+    if (list.bytes[0] >= 0xF0) {
         return true;
     }
     for (int i = 1; i < list.count; ++i) {

@@ -11,7 +11,9 @@ class SongContext;
 // Refused, with nothing written:
 //   a number outside 0 to 255 (error 20; the rest of the list is passed over),
 //   more than 256 bytes (error 45),
-//   a first byte below 0x80, a length quantity of more than 4 bytes, a byte
-//     count other than the message's length (error 51),
-//   a data byte above 127 in a channel or system common message (error 20).
+//   a first byte that starts no event of a Standard MIDI File track (below
+//     0x80, or a system common or real-time status), a length quantity of
+//     more than 4 bytes, a byte count other than the message's length
+//     (error 51),
+//   a data byte above 127 in a channel message (error 20).
 void midiMessageCommand(SongContext& song, FileStream& in);

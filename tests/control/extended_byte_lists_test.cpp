@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Too many bytes for the status, and a data byte where a status must
         // stand.
         ByteListCase{"*M(xC0,5,6) *M(5) *M(xFF,1,4,1,2,3) d;", NoteD, E51 + E51 + E51},
+        // No event of a file: system common and real-time messages.
+        ByteListCase{"*M(xF1,16) *M(xF2,1,2) *M(xF6) *M(xF8) *M(xFE) d;", NoteD,
+                     E51 + E51 + E51 + E51 + E51},
         // 1 + 3 + 65536 bytes claimed by a three-byte quantity, and
         // quantities whose fourth byte asks for a fifth.
         ByteListCase{"*M(xF0,x84,x80,0) *M(xFF,1,x80,x80,x80,x80) *M(xF0,x80,x80,x80,x80) d;",

@@ -66,7 +66,7 @@ void emitAt(SongContext& song, std::int32_t time, std::uint8_t status, int a, in
     emitEventAt(song, time, bytes, 3);
 }
 
-void modeMessage(TempStream& in, SongContext& song, int controller, int value) {
+void modeMessage(SongContext& song, TempStream& in, int controller, int value) {
     const ArgumentList list = readArgumentList(in, 0);
     if (hasExactly(list, 0)) {
         emitControl(song, controller, value);
@@ -97,11 +97,11 @@ void masterVolumeKeyword(SongContext& song, TempStream& in, int) {
 }
 
 void monoKeyword(SongContext& song, TempStream& in, int) {
-    modeMessage(in, song, MonoController, 1);
+    modeMessage(song, in, MonoController, 1);
 }
 
 void polyKeyword(SongContext& song, TempStream& in, int) {
-    modeMessage(in, song, PolyController, 0);
+    modeMessage(song, in, PolyController, 0);
 }
 
 void sensitivityKeyword(SongContext& song, TempStream& in, int) {

@@ -25,8 +25,7 @@ struct SongCase {
     int tracks = 0;                       // conductor plus one per part
     long lengthTicks = 0;                 // the end of the longest track
     std::string tempo;                    // the first tempo event, "FF 51 ..."
-    bool drums = false;                   // notes on channel 10
-    bool pitchBends = false;              // a vibrato or glide on the pitch bend
+    std::vector<std::string> present;     // events that must occur, by their first bytes
 };
 
 std::string exampleText(const std::string& name) {
@@ -74,21 +73,10 @@ std::map<std::pair<int, int>, int> hangingNotes(const e2e::MidiFile& midi) {
     return open;
 }
 
-bool hasDrumNotes(const e2e::MidiFile& midi) {
+bool hasEventStartingWith(const e2e::MidiFile& midi, const std::string& prefix) {
     for (const auto& track : midi.tracks) {
         for (const e2e::MidiEvent& e : track) {
-            if (e.bytes[0] == 0x99 && e.bytes[2] > 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool hasPitchBends(const e2e::MidiFile& midi) {
-    for (const auto& track : midi.tracks) {
-        for (const e2e::MidiEvent& e : track) {
-            if ((e.bytes[0] & 0xF0) == 0xE0) {
+            if (hex(e.bytes).rfind(prefix, 0) == 0) {
                 return true;
             }
         }
@@ -108,16 +96,31 @@ long lastTick(const e2e::MidiFile& midi) {
 
 TEST(ExampleSongs, CompileCleanlyToTheirLength) {
     const std::vector<SongCase> cases = {
-        // the README's tour: 2 bars of 4/4 at 100
-        {"hello.mml", {}, false, 4, 2 * 192, "FF 51 09 27 C0", true},
-        // 21 bars of 4/4 at 112 beats per minute
-        {"band.mml", {}, false, 5, 21 * 192, "FF 51 08 2C A2", true},
-        // 33 bars of 3/4 at 132, drums from the included file
-        {"macro_song.mml", {"waltz_drums.mml"}, false, 5, 33 * 144, "FF 51 06 EF 91", true},
+        // the README's tour: 2 bars of 4/4 at 100, drums on channel 10
+        {"hello.mml", {}, false, 4, 2 * 192, "FF 51 09 27 C0", {"99 24 64"}},
+        // 21 bars of 4/4 at 112, drums on channel 10
+        {"band.mml", {}, false, 5, 21 * 192, "FF 51 08 2C A2", {"99 24 64", "99 26 64"}},
+        // 33 bars of 3/4 at 132, the drums from the included file
+        {"macro_song.mml",
+         {"waltz_drums.mml"},
+         false,
+         5,
+         33 * 144,
+         "FF 51 06 EF 91",
+         {"99 24", "99 31"}},
         // 10 bars of 4/4; the tempo written in the part statement survives
-        {"tev_march.mml", {}, true, 6, 10 * 192, "FF 51 07 A1 20", true},
-        // 12 bars of 4/4 at 72, a waveform vibrato and a glide on the pitch bend
-        {"evening.mml", {}, false, 4, 12 * 192, "FF 51 0C B7 35", false, true},
+        {"tev_march.mml", {}, true, 6, 10 * 192, "FF 51 07 A1 20", {"99 24"}},
+        // 12 bars of 4/4 at 72: a waveform vibrato on the pitch bend, swelling strings
+        {"evening.mml", {}, false, 4, 12 * 192, "FF 51 0C B7 35", {"E0", "B1 0B"}},
+        // 12 bars of 4/4 at 76, both hands in one part, the sustain pedal, the
+        // title, time and key signatures and the track name
+        {"piano.mml",
+         {},
+         false,
+         2,
+         12 * 192,
+         "FF 51 0C 0B E1",
+         {"B0 40 7F", "B0 40 00", "FF 03 53 6D 61 6C 6C", "FF 58 04 02", "FF 59 00 01"}},
     };
     for (const SongCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -145,8 +148,9 @@ TEST(ExampleSongs, CompileCleanlyToTheirLength) {
         EXPECT_EQ(midi.trackCount, c.tracks);
         EXPECT_EQ(lastTick(midi), c.lengthTicks);
         EXPECT_EQ(firstTempo(midi), c.tempo);
-        EXPECT_EQ(hasDrumNotes(midi), c.drums);
-        EXPECT_EQ(hasPitchBends(midi), c.pitchBends);
+        for (const std::string& prefix : c.present) {
+            EXPECT_TRUE(hasEventStartingWith(midi, prefix)) << prefix;
+        }
         EXPECT_TRUE(hangingNotes(midi).empty());
         EXPECT_TRUE(e2e::midicsvReads(dir.file(midiName)));
     }

@@ -11,7 +11,9 @@
 #include "control/sync_command.h"
 #include "control/tempo_command.h"
 #include "control/velocity_commands.h"
+#include "control/voice_tables.h"
 #include "control/volume_pan_commands.h"
+#include "part/song_context.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ constexpr std::array<CommandEntry, 14> Commands = {{
     {CommandPrefix::Backslash, '(', chordCommand},
 }};
 
+void setUp(SongContext& song) {
+    song.ssgVoiceTable = DefaultSsgVoices;
+}
+
 }  // namespace
 
-const CommandFamily controlCommands = {"control commands", Commands, nullptr};
+const CommandFamily controlCommands = {"control commands", Commands, setUp};

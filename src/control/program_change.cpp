@@ -68,7 +68,7 @@ std::optional<int> selectSsgVoice(SongContext& song, PartState& part, int voice)
         }
     }
     part.registeredWaveformActive = false;
-    const int entry = SsgVoiceTable[static_cast<std::size_t>(voice)];
+    const int entry = song.ssgVoiceTable[static_cast<std::size_t>(voice)];
     if (selectDrumOrOwnChannel(part, entry)) {
         return std::nullopt;
     }

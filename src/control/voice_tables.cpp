@@ -40,7 +40,7 @@ extern constexpr std::array<std::int8_t, VoiceTableSize> KeyShiftTable = {
     -12, -12, 0,   -12, -24, 0,   -12, -12, -12, -12, -24, -12, -12, 0,   0,   0,    // 240
 };
 
-extern constexpr std::array<std::int8_t, SsgVoiceCount> SsgVoiceTable = {
+extern constexpr std::array<std::int8_t, SsgVoiceCount> DefaultSsgVoices = {
     81, 1, 1, 1, 1, -38, -38, -40, -38, -38, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 90, 90,
 };
 
@@ -72,5 +72,5 @@ constexpr bool shiftsWithinTwoOctaves() {
 // A brace list shorter than its array fills the rest with zeros, which no
 // program or SSG entry may be; the key shifts end on a known row.
 static_assert(noZeroEntry(ProgramMapTable) && ProgramMapTable[255] == 1);
-static_assert(noZeroEntry(SsgVoiceTable) && SsgVoiceTable[21] == 90);
+static_assert(noZeroEntry(DefaultSsgVoices) && DefaultSsgVoices[21] == 90);
 static_assert(shiftsWithinTwoOctaves() && KeyShiftTable[250] == -24);

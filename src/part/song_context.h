@@ -16,6 +16,7 @@ struct SplitFrame;
 
 constexpr int MaxSplitDepth = 7;
 constexpr int KeySignatureSize = 12;
+constexpr std::size_t SsgVoiceCount = 22;
 constexpr int RhythmLevelCount = 6;
 
 // A repeat is open after its first bar and counting once a closing bar has
@@ -53,6 +54,10 @@ class SongContext {
     std::int32_t zeroFraction = 0;
     std::int16_t timebase = 48;
     std::array<std::int8_t, KeySignatureSize> keySignature{};
+    // Voices 0 to 21 of the SSG parts in Tev compatibility mode, read like
+    // the program map: set from the defaults when the song starts, entries
+    // 10 to 19 redefined by S statements.
+    std::array<std::int8_t, SsgVoiceCount> ssgVoiceTable{};
     std::int16_t inTuplet = 0;
     std::int16_t tempo = 120;
     RepeatState repeatState = RepeatState::None;

@@ -11,6 +11,7 @@
 #include "song/jump_statement.h"
 #include "song/meta_text_statement.h"
 #include "song/signature_statement.h"
+#include "song/ssg_voice_statement.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -41,12 +42,13 @@ std::int16_t waveformStatement(SongContext& song, TempStream& in) {
     return 0;
 }
 
-constexpr std::array<StatementEntry, 7> Statements = {{
+constexpr std::array<StatementEntry, 8> Statements = {{
     {'I', songMetaText},
     {'J', handleJump},
     {'N', handleImportStatement},
     {'P', partStatement},
     {'R', handleSignature},
+    {'S', handleSsgVoice},
     {'W', waveformStatement},
     {'X', perPartMetaText},
 }};

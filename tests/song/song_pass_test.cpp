@@ -59,7 +59,7 @@ TEST_F(SongPassTest, PartStatementsGoToTheInterpreter) {
 TEST_F(SongPassTest, OtherStatementsAreSkippedToTheirEnd) {
     // Quotes protect a ';'; ^Z ends a statement; a kind that is no letter
     // is not shown.
-    EXPECT_EQ(pass("Q: \"a;b\" h; A: x; 1: h; N:h;S:h;W:1 h; Z: h\x1A P: ;"), Heading + "QANSWZP");
+    EXPECT_EQ(pass("Q: \"a;b\" h; A: x; 1: h; N:h;W:1 h; Z: h\x1A P: ;"), Heading + "QANWZP");
     EXPECT_EQ(result, 0);
 }
 

@@ -92,7 +92,7 @@ class MidiFileReader {
     bool readHeader();
     bool readTrack();
     Step readEvent();
-    // Channel messages and the system messages of fixed size.
+    // Channel messages (and the statuses that are no event of a file).
     Step fixedMessage(int status);
     // System exclusive and meta events, which carry their length.
     Step lengthMessage(int status);
@@ -264,13 +264,15 @@ Step MidiFileReader::readEvent() {
 }
 
 Step MidiFileReader::fixedMessage(int status) {
-    const int kind = status & 0xF0;
-    int count = 0;  // data bytes after the status
-    if (status < 0xF0) {
-        count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-    } else {
-        count = status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
+    // A track holds channel messages, system exclusive and meta events only.
+    // A system common or real-time status there means the reading is out of
+    // step with the file, and stored it would put a reader of the song's
+    // file out of step too.
+    if (status >= 0xF0) {
+        return damaged();
     }
+    const int kind = status & 0xF0;
+    const int count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;  // data bytes
     if (!inFile(count)) {
         return damaged();
     }

@@ -245,6 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
             "StatusAsData",
             Header + smf::track(Note + bytes({0x00, 0x90, 0x3C, 0x90, 0x3C, 0x00}) + EndOfTrack),
             NotePlusPart, BadFile},
+        DamagedCase{"SystemCommonStatus",
+                    Header + smf::track(Note + bytes({0x00, 0xF2, 0x01, 0x02}) + EndOfTrack),
+                    NotePlusPart, BadFile},
+        DamagedCase{"RealTimeStatus", Header + smf::track(Note + bytes({0x00, 0xF8}) + EndOfTrack),
+                    NotePlusPart, BadFile},
         // 48 x (2^28 - 1) ticks at one a quarter note are past any song time.
         DamagedCase{
             "TimeBeyondTheSong",

@@ -3,7 +3,8 @@
 //
 // An element is an item followed by a duration. Items: a change (a signed
 // byte -99..99 after as many prefix bytes 100 (+100 each) or 156 (-100 each)
-// as it needs), GoTo k, Loop k c, Set v, Select m (one byte operands), or End.
+// as it needs), GoTo k, Loop k c, Set v, Select m (one byte operands; v is
+// signed), or End.
 // A duration is bytes 100 (100 units each) and a last byte 0..99. The header
 // counts as the duration before the first item.
 #pragma once

@@ -120,9 +120,12 @@ bool readItem(WaveformState& s, std::int64_t& change) {
                     return false;
                 }
                 ++s.position;
+                // The value may be negative; only counts and element
+                // numbers are unsigned.
+                const int value = static_cast<std::int8_t>(first);
                 std::int64_t& active = activeAccumulator(s);
-                change += first - active;
-                active = first;
+                change += value - active;
+                active = value;
                 return true;
             }
             case waveform_code::Select:

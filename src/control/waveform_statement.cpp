@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int MaxOperand = 255;  // one byte
+// A set value is read back as a signed byte.
+constexpr int MinSetValue = -128;
+constexpr int MaxSetValue = 127;
 constexpr int LastSelection = 1;
 
 enum class ItemRead : std::uint8_t { Written, Skipped, EndDefinition };
@@ -49,7 +52,7 @@ ItemRead readCommand(FileStream& in, WaveformCodeWriter& writer, int letter) {
             if (!readOperand(in, first)) {
                 return ItemRead::EndDefinition;
             }
-            checkRange(first, 0, MaxOperand);
+            checkRange(first, MinSetValue, MaxSetValue);
             writer.command(waveform_code::Set, first);
             return ItemRead::Written;
         case 'B':

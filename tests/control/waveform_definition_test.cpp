@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"0 4, 250, 250, -130, 100, 100, 0;", 0,
                        "100 100 50 100 100 50 156 226 100 0 100 0 0 127", 48, ""},
         DefinitionCase{"2, 4, s, 15, 0, b, 1, 1;", 2, "110 15 0 120 1 1 127", 48, ""},
+        DefinitionCase{"2, 4, S, -20, 1;", 2, "110 236 1 127", 48, ""},
         // The unit is a length of part 1, ties allowed; without a number the
         // default length.
         DefinitionCase{"4, 4^8;", 4, "127", 72, ""}, DefinitionCase{"5,;", 5, "127", 48, ""},
@@ -62,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Written all the same, but the definition cannot be played.
         DefinitionCase{"1, 8, G, 0, 1;", 1, "101 0 1 127", -1, Range},
         DefinitionCase{"1, 8, B, 2, 1;", 1, "120 2 1 127", -1, Range},
+        // A set value is one signed byte.
+        DefinitionCase{"1, 8, S, 128, 1;", 1, "110 128 1 127", -1, Range},
         DefinitionCase{"1, 8, L, 1, 0, 1;", 1, "102 1 0 1 127", -1, Range},
         DefinitionCase{"1, 8, 10, -3;", 1, "10 0 127", -1, Range},
         DefinitionCase{"1, 8, L, 1 3, 1;", 1, "127", -1, "[Error 033] 文法が違います\n"},

@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"1, 8, 10, 0, G, 1;", 1, "\\W(64, 1, xB0, 7, ?, E, 1);", "0 B0 07 40\n", TooMany},
         // A jump onto a command carries it out.
         RunCase{"1, 1/, S, 10, 1, 5, 1, G, 1, 0;", 1, "\\W(0, 1, xB0, 7, ?, E, 3/);",
-                "0 B0 07 00\n0 B0 07 0A\n1 B0 07 0F\n2 B0 07 0A\n3 B0 07 0F\n", ""}));
+                "0 B0 07 00\n0 B0 07 0A\n1 B0 07 0F\n2 B0 07 0A\n3 B0 07 0F\n", ""},
+        // Set takes a signed byte: from -20, +30 comes to 10, not past 127.
+        RunCase{"1, 1/, S, -20, 1, 30, 1;", 1, "\\W(64, 1, xB0, 7, ?);",
+                "0 B0 07 40\n0 B0 07 00\n1 B0 07 0A\n", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, WaveformRunTest,

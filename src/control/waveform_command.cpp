@@ -79,7 +79,11 @@ bool readTemplate(SongContext& song, PartState& part, TempStream& in, WaveformUs
         }
         use.words[static_cast<std::size_t>(use.count++)] = word;
     }
-    acceptAfterBlanks(in, ')');
+    if (!acceptAfterBlanks(in, ')')) {
+        reportError(ErrorCode::Syntax);
+        skipPastClosingParen(in);
+        return false;
+    }
     return true;
 }
 

@@ -95,29 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, WaveformRunTest,
-    testing::Values(RunCase{Alternating, 1, "\\W(64, 24, xB0, 1, ?) \\W(64, -1, xB0, 1, ?);", "",
-                            "[Error 020] 数値が範囲外です\n[Error 020] 数値が範囲外です\n"},
-                    RunCase{Alternating, 1, "\\W(64, 5, xB0, 1, ?) c;", "",
-                            "[Error 028] 波形が定義されていません\n"},
-                    RunCase{Alternating, 1, "\\W c;", "", "[Error 033] 文法が違います\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ?, Q, 3) c;", "",
-                            "[Error 033] 文法が違います\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ?, E 1) c;", "",
-                            "[Error 033] 文法が違います\n"},
-                    // Not one whole MIDI message: the store would be read out of step.
-                    RunCase{Alternating, 1, "\\W(64, 1, 1, 2, ?) c;", "",
-                            "[Error 051] MIDIメッセージと見なせません\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1, xB0, ?) c;", "",
-                            "[Error 051] MIDIメッセージと見なせません\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1, ?, 1, 2) c;", "",
-                            "[Error 051] MIDIメッセージと見なせません\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1, xB0, 200, ?) c;", "",
-                            "[Error 051] MIDIメッセージと見なせません\n"},
-                    RunCase{Alternating, 1, "\\W(64, 1) c;", "",
-                            "[Error 051] MIDIメッセージと見なせません\n"},
-                    // The value form refuses a definition that is not there.
-                    RunCase{Alternating, 1, "X(0, 127, 1, 0, 2) c;", "",
-                            "[Error 028] 波形が定義されていません\n"}));
+    testing::Values(
+        RunCase{Alternating, 1, "\\W(64, 24, xB0, 1, ?) \\W(64, -1, xB0, 1, ?);", "",
+                "[Error 020] 数値が範囲外です\n[Error 020] 数値が範囲外です\n"},
+        RunCase{Alternating, 1, "\\W(64, 5, xB0, 1, ?) c;", "",
+                "[Error 028] 波形が定義されていません\n"},
+        RunCase{Alternating, 1, "\\W c;", "", "[Error 033] 文法が違います\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ?, Q, 3) c;", "",
+                "[Error 033] 文法が違います\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ?, E 1) c;", "",
+                "[Error 033] 文法が違います\n"},
+        // Without its ')' the list is not known to be whole.
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ? c;", "", "[Error 033] 文法が違います\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, 1, ?, E, 1 c;", "",
+                "[Error 033] 文法が違います\n"},
+        // Not one whole MIDI message: the store would be read out of step.
+        RunCase{Alternating, 1, "\\W(64, 1, 1, 2, ?) c;", "",
+                "[Error 051] MIDIメッセージと見なせません\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, ?) c;", "",
+                "[Error 051] MIDIメッセージと見なせません\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, ?, 1, 2) c;", "",
+                "[Error 051] MIDIメッセージと見なせません\n"},
+        RunCase{Alternating, 1, "\\W(64, 1, xB0, 200, ?) c;", "",
+                "[Error 051] MIDIメッセージと見なせません\n"},
+        RunCase{Alternating, 1, "\\W(64, 1) c;", "", "[Error 051] MIDIメッセージと見なせません\n"},
+        // The value form refuses a definition that is not there.
+        RunCase{Alternating, 1, "X(0, 127, 1, 0, 2) c;", "",
+                "[Error 028] 波形が定義されていません\n"}));
 
 TEST(WaveformRunTest, FiftyFirstTemplateItemIsTooLong) {
     std::string items;
@@ -208,6 +212,14 @@ TEST(RegisteredWaveformTest, EachPartRunsItsOwn) {
     EXPECT_EQ(s.internalEvents(), "");
     EXPECT_EQ(s.song().waveformInstances[1].owner, 0);
     EXPECT_FALSE(s.part(2).registeredWaveformActive);
+}
+
+TEST(RegisteredWaveformTest, ListWithoutItsClosingParenRegistersNothing) {
+    NotesSong s(std::string(Alternating) + "\\WR(64, 1, xB0, 11, ? c;");
+    defineWaveforms(s);
+    EXPECT_EQ(s.run(), "[Error 033] 文法が違います\n");
+    EXPECT_FALSE(s.part(1).registeredWaveformActive);
+    EXPECT_EQ(s.song().waveformInstances[0].owner, WaveformSlotFree);
 }
 
 TEST(RegisteredWaveformTest, FullTableIsTooMany) {

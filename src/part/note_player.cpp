@@ -164,3 +164,19 @@ void releaseHeldNotes(SongContext& song) {
     }
     song.currentPart = current;
 }
+
+bool endSectionSlurs(SongContext& song) {
+    PartState& part = *song.currentPart;
+    restoreSlurredNoteOffs(song, part);
+    if (part.portamentoNoteOffPending) {
+        // Recorded, so that a tie after the split moves this note-off.
+        SoundingNote& held = part.soundingNotes[0];
+        const StoredEventRef ref = storedEventAt(song, emitNoteOff(song, held.note));
+        held.track = ref.track;
+        held.eventPos = ref.eventPos;
+        part.portamentoNoteOffPending = false;
+    }
+    const bool bent = part.bendSlur == BendSlur::Active;
+    part.bendSlur = BendSlur::None;
+    return bent;
+}

@@ -29,3 +29,10 @@ void restoreSlurredNoteOffs(SongContext& song, PartState& part);
 // after '$' the note ends at the part's end, as it sounds on until the next
 // note would start.
 void releaseHeldNotes(SongContext& song);
+
+// At the end of a track-split section: a slur that no note of the section
+// took up ends there, as the part goes on from the state of the '[' (after
+// '%' the notes end at their own gate times, after '$' the note ends now).
+// True when the section leaves the channel bent: the part's next note then
+// has to take the bend back.
+bool endSectionSlurs(SongContext& song);

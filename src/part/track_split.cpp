@@ -10,6 +10,7 @@
 
 #include "core/diagnostics.h"
 #include "part/event_emission.h"
+#include "part/note_player.h"
 #include "part/song_context.h"
 
 namespace {
@@ -91,6 +92,7 @@ void closeSplitCommand(SongContext& song, PartState&, TempStream&, int) {
 
 void endSplitSection(SongContext& song) {
     SplitFrame& frame = innermostFrame(song);
+    frame.channelBent = endSectionSlurs(song) || frame.channelBent;
     recordSectionLength(frame);
     collectSoundingNotes(frame);
     frame.workingPart = *frame.parent;
@@ -108,6 +110,10 @@ void closeInnermostSplit(SongContext& song) {
     part.soundingCount = frame->collectedCount;
     std::copy_n(frame->collectedNotes.begin(), frame->collectedCount, part.soundingNotes.begin());
     part.advance(frame->sectionLengths[0]);
+    // Every section started with the slur the part was waiting for at '['
+    // and took it up or ended it; only a bend can outlast the split.
+    part.portamentoNoteOffPending = false;
+    part.bendSlur = frame->channelBent ? BendSlur::Active : BendSlur::None;
     if (song.splitDepth > 0) {
         song.currentSplitFrame = &innermostFrame(song);
         return;

@@ -28,6 +28,9 @@ struct SplitFrame {
     std::array<std::int32_t, MaxSplitSections> sectionLengths{};
     std::int32_t sectionCount = 0;
     bool tooManySectionsReported = false;
+    // A section ended with its last note bent: the bend is still in the
+    // channel when the part goes on.
+    bool channelBent = false;
 };
 
 // '[': opens a level (error 53 beyond MaxSplitDepth, error 6 when no frame

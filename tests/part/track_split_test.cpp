@@ -116,3 +116,46 @@ TEST(SplitEndTest, EndOfTheWorkFileLeavesTheSplitOpen) {
 }
 
 }  // namespace
+
+struct SectionSlurCase {
+    const char* body;
+    const char* partEvents;
+    std::string internalEvents;
+};
+
+class SectionSlurTest : public testing::TestWithParam<SectionSlurCase> {};
+
+// A slur that no note of its section takes up ends with the section: the
+// part goes on from the state of the '[', which knows nothing of it.
+TEST_P(SectionSlurTest, NoNoteOutlivesItsSection) {
+    const SectionSlurCase& c = GetParam();
+    NotesSong s(c.body);
+    EXPECT_EQ(s.run(), "");
+    EXPECT_EQ(s.partEvents(1), c.partEvents);
+    EXPECT_EQ(s.internalEvents(), c.internalEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slurs, SectionSlurTest,
+    testing::Values(
+        // The waiting bend slur gives c its own note-off back.
+        SectionSlurCase{"[c4 % , e4] r4;", "48 00 00 00\n",
+                        "i0 1 0 90 3C 64\ni0 1 42 90 3C 00\ni0 1 42 90 40 00\ni1 1 0 90 40 64\n"},
+        // The waiting portamento ends c at the end of its section.
+        SectionSlurCase{"[c4 $ , e4] r4;", "48 00 00 00\n",
+                        "i0 1 0 90 3C 64\ni0 1 42 00 3C 00\ni0 1 48 B0 05 30\ni0 1 48 B0 54 3C\n"
+                        "i0 1 48 90 3C 00\ni1 1 0 90 40 64\ni1 1 42 90 40 00\n"},
+        // The bend of the first section is still in the channel after the
+        // split: the next note takes it back before it is struck.
+        SectionSlurCase{"[c4 % d4 , e2] f4;",
+                        "96 00 00 00\n96 E0 00 40\n96 90 41 64\n138 90 41 00\n",
+                        "i0 1 0 90 3C 64\ni0 1 42 00 3C 00\ni0 1 46 B0 65 00\ni0 1 47 B0 64 00\n"
+                        "i0 1 48 B0 06 0C\ni0 1 49 B0 65 7F\ni0 1 50 B0 64 7F\ni0 1 90 90 3C 00\n"
+                        "i1 1 48 E0 55 4A\ni1 1 84 90 40 00\ni2 1 0 90 40 64\n"},
+        // A slur written before the '[' is taken up by the first note of
+        // every section; after the split nothing waits for another note.
+        SectionSlurCase{"c4 $ [d4 , e4] f4;",
+                        "0 90 3C 64\n42 00 3C 00\n48 B0 05 30\n48 B0 54 3C\n96 00 00 00\n"
+                        "96 90 41 64\n138 90 41 00\n",
+                        "i0 1 48 90 3E 64\ni0 1 48 90 3C 00\ni0 1 90 90 3E 00\ni0 1 90 90 40 00\n"
+                        "i1 1 48 90 40 64\ni1 1 48 90 3C 00\n"}));

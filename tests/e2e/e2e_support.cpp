@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,12 +44,17 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
               const std::string& dir, const std::string& stdinText,
               const std::vector<std::string>& env) {
     RunResult result;
+    // A program that ends before reading all of its standard input closes the
+    // pipe under us: the write must fail, not kill the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
         return result;
     }
     pid_t pid = ::fork();
     if (pid == 0) {
+        // The program under test gets the signal's usual disposition back.
+        std::signal(SIGPIPE, SIG_DFL);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);

@@ -8,38 +8,12 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/song_test.h"
 
 namespace {
 
-class AcceptanceTest : public ::testing::Test {
+class AcceptanceTest : public e2e::SongTest {
   protected:
-    // Compiles song.mml (with the extra files beside it); gives every track's
-    // dump, "--" between tracks.
-    std::string compile(const std::string& source, std::vector<std::string> options = {},
-                        const std::vector<std::pair<std::string, std::string>>& files = {}) {
-        dir.write("song.mml", source);
-        for (const auto& [name, text] : files) {
-            dir.write(name, text);
-        }
-        options.push_back("song.mml");
-        result = e2e::run(ZARVO_BINARY, options, dir.path());
-        EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
-        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
-        if (!dir.exists("song.MID")) {
-            return "<no file>";
-        }
-        const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
-        EXPECT_TRUE(midi.ok) << midi.error;
-        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
-        format = midi.format;
-        division = midi.division;
-        std::string dump;
-        for (const auto& track : midi.tracks) {
-            dump += (dump.empty() ? "" : "--\n") + e2e::dumpTrack(track);
-        }
-        return dump;
-    }
-
     // A clean run: success and not one report.
     void expectClean() const {
         EXPECT_EQ(result.status, 0) << result.out;
@@ -50,11 +24,6 @@ class AcceptanceTest : public ::testing::Test {
     bool printed(const std::string& text) const {
         return result.out.find(text) != std::string::npos;
     }
-
-    ScratchDir dir;
-    e2e::RunResult result;
-    int format = -1;
-    int division = 0;
 };
 
 // Key signature b flat, default lengths, dots, Q n, Q-n, Q8 legato and
@@ -89,7 +58,7 @@ P1: Q8 a8 b8 >c4< a4  Q/16 f f f4 r4
               "396 91 35 00\n432 91 35 64\n564 91 35 00\n624 91 30 64\n"
               "708 91 30 00\n720 FF 2F\n");
     expectClean();
-    EXPECT_EQ(format, 1);
+    EXPECT_EQ(midi.format, 1);
     EXPECT_TRUE(printed("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ1 / 3ﾄﾗｯｸ)\n"));
 }
 
@@ -183,8 +152,8 @@ P1: \Z(1) g0 &
               "5250 92 47 00\n5280 92 4A 5F\n5490 92 4A 00\n5520 92 47 66\n"
               "5730 92 47 00\n5760 90 43 00\n5760 FF 2F\n");
     expectClean();
-    EXPECT_EQ(format, 0);
-    EXPECT_EQ(division, 480);
+    EXPECT_EQ(midi.format, 0);
+    EXPECT_EQ(midi.division, 480);
     EXPECT_TRUE(printed("\nマクロ展開中...\nCOPPPP\n解読中...\nCOPPPP\n"));
 }
 

@@ -6,34 +6,11 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/song_test.h"
 
 namespace {
 
-class ExtendedTest : public ::testing::Test {
-  protected:
-    // Compiles source; gives the dump of every track, "--" between tracks.
-    std::string compile(const std::string& source, std::vector<std::string> options = {}) {
-        dir.write("song.mml", source);
-        options.push_back("song.mml");
-        result = e2e::run(ZARVO_BINARY, options, dir.path());
-        EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
-        EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
-        if (!dir.exists("song.MID")) {
-            return "<no file>";
-        }
-        const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
-        EXPECT_TRUE(midi.ok) << midi.error;
-        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
-        std::string dump;
-        for (const auto& track : midi.tracks) {
-            dump += (dump.empty() ? "" : "--\n") + e2e::dumpTrack(track);
-        }
-        return dump;
-    }
-
-    ScratchDir dir;
-    e2e::RunResult result;
-};
+using ExtendedTest = e2e::SongTest;
 
 TEST_F(ExtendedTest, ResetTempoBankAndChannel) {
     // The reset and the tempo go to the conductor track, the bank select and

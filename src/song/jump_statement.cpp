@@ -70,6 +70,9 @@ std::int16_t handleJump(SongContext&, TempStream& in) {
     if (counter != nullptr && counter->remaining > 0) {
         if (const LabelEntry* label = findLabel(*table, name.data())) {
             in.seek(label->position);
+            // A label name that ran to the end of the source left the stream
+            // marked as ended; the label's statement lies before that end.
+            in.atEnd = false;
             return 0;
         }
         reportError(ErrorCode::LabelNotFound, name.data());

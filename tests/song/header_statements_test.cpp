@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"A:outer;A:inner;P1:c;J:1,inner;P1:d;J:1,outer;P1:e;", "3C 3C 3E 3C 3E 40 ", ""},
         // A blank before the ';' does not take in the next statement.
         JumpCase{"A:top;P1:c;J: 1, top ;P1:d;", "3C 3C 3E ", ""},
+        // The end of the source ends a jump statement as a ';' does.
+        JumpCase{"P1:c;A:top;P1:d;J:1,top", "3C 3E 3E ", ""},
         JumpCase{"J:1,nowhere ;P1:c;", "3C ", "[Error 038] ラベル\"nowhere\"が見つかりません\n"},
         JumpCase{"J:,top;P1:c;", "3C ", NoNumber}));
 

@@ -17,6 +17,8 @@ namespace {
 constexpr int MaxMessageBytes = 256;
 constexpr int MaxByteValue = 255;
 
+constexpr std::uint8_t EndOfTrackType = 0x2F;
+
 bool carriesLength(std::uint8_t status) {
     return status == 0xF0 || status == 0xF7 || status == 0xFF;
 }
@@ -46,6 +48,11 @@ bool isOneMessage(const ByteList& list) {
     const std::uint8_t* bytes = list.bytes.data();
     const auto count = static_cast<std::size_t>(list.count);
     if (!isFileEvent(bytes[0])) {
+        return false;
+    }
+    // The writer ends every track itself; an end written here would hide the
+    // rest of the track from a reader.
+    if (bytes[0] == 0xFF && count > 1 && bytes[1] == EndOfTrackType) {
         return false;
     }
     const std::size_t head = bytes[0] == 0xFF ? 2 : 1;

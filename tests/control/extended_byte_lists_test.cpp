@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No event of a file: system common and real-time messages.
         ByteListCase{"*M(xF1,16) *M(xF2,1,2) *M(xF6) *M(xF8) *M(xFE) d;", NoteD,
                      E51 + E51 + E51 + E51 + E51},
+        // The end of the track is the writer's: one written here would end
+        // the track for a reader before the events that follow.
+        ByteListCase{"*M(xFF,x2F,0) *M(xff,x2f,1,0) d;", NoteD, E51 + E51},
         // 1 + 3 + 65536 bytes claimed by a three-byte quantity, and
         // quantities whose fourth byte asks for a fifth.
         ByteListCase{"*M(xF0,x84,x80,0) *M(xFF,1,x80,x80,x80,x80) *M(xF0,x80,x80,x80,x80) d;",

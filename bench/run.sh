@@ -1,19 +1,22 @@
 #!/bin/sh
-# Compile-time and memory benchmark: builds zarvo in Release mode and compiles
-# generated songs of growing size in both formats, printing seconds and the
-# largest resident set. Memory should stay flat as the song grows.
+# Builds zarvo in Release mode and compares it with abc2midi on the benchmark
+# songs (see compare.py for the options, e.g. --runs 3, --sizes 8x10000,
+# --strace, --keep DIR, --baseline DIR). Prints the table of bench/RESULTS.md.
 set -eu
 cd "$(dirname "$0")/.."
+need=""
+command -v abc2midi >/dev/null 2>&1 || need="$need abcmidi"
+command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
+[ -x /usr/bin/time ] || need="$need time"
+if [ -n "$need" ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+        apt-get update -qq || true
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need
+    else
+        echo "install first:$need" >&2
+        exit 1
+    fi
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARVO_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc 2>/dev/null || echo 2)" --target zarvo >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for bars in 500 2000 8000; do
-    python3 bench/make_song.py 16 "$bars" > "$work/song$bars.mml"
-    for format in 0 1; do
-        /usr/bin/time -f "%e s %M KB" -o "$work/time" \
-            build-bench/zarvo /F$format "$work/song$bars.mml" "$work/out.mid" >/dev/null 2>&1 || true
-        printf 'bars=%-5s format=%s  %s  (%s bytes of MIDI)\n' "$bars" "$format" \
-            "$(cat "$work/time")" "$(stat -c %s "$work/out.mid" 2>/dev/null || echo 0)"
-    done
-done
+exec python3 bench/compare.py --zarvo build-bench/zarvo "$@"

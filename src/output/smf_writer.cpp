@@ -130,7 +130,12 @@ void SmfWriter::findTracks() {
     trackCount = static_cast<std::int16_t>(1 + std::count(hasTrack.begin(), hasTrack.end(), true));
 }
 
-int SmfWriter::readByte(int stream) {
+bool SmfWriter::mayHoldEventsOfChunk(int stream) const {
+    return outputTrack == EveryTrack || stream < InternalTrackCount ||
+           stream == PartStreamBase - 1 + outputTrack;
+}
+
+int SmfWriter::readByteFromNextPage(int stream) {
     const auto k = static_cast<std::size_t>(stream);
     if (readPosition[k] % StorePageSize == 0) {
         readPosition[k] = store->findOwnedPage(stream, readPosition[k]);
@@ -307,7 +312,12 @@ void SmfWriter::writeTrack(int number) {
     }
 
     // Only the streams that still hold events are compared, in increasing
-    // stream order, so that the lower stream wins at equal times.
+    // stream order, so that the lower stream wins at equal times. A part's
+    // chunk leaves out the other parts' own streams: none of their events
+    // can be written there, and they cannot change the order of those that
+    // are (one of them is first among equal times only when no internal track
+    // is due then, and the part's own event due with it then comes first or
+    // next anyway).
     std::array<std::int16_t, StreamCount> active{};
     std::size_t activeCount = 0;
     std::array<std::int64_t, StreamCount> nextTime{};
@@ -315,7 +325,7 @@ void SmfWriter::writeTrack(int number) {
     for (int k = 0; k < StreamCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         readPosition[i] = startPosition[i];
-        if (readPosition[i] >= 0) {
+        if (readPosition[i] >= 0 && mayHoldEventsOfChunk(k)) {
             const std::int32_t delta = readEventHeader(k, tags[i]);
             if (delta >= 0) {
                 active[activeCount++] = static_cast<std::int16_t>(k);

@@ -31,7 +31,20 @@ class SmfWriter {
         bool complete = false;
     };
 
-    int readByte(int stream);
+    // The next byte of the stream, -1 at its end.
+    int readByte(int stream) {
+        const auto k = static_cast<std::size_t>(stream);
+        if (readPosition[k] % StorePageSize != 0 && readPosition[k] < store->endPositions[k]) {
+            ++readPosition[k];
+            return *readPointer[k]++;
+        }
+        return readByteFromNextPage(stream);
+    }
+    // readByte where the page ends (or the stream): looks up the stream's next
+    // page and loads it.
+    int readByteFromNextPage(int stream);
+    // A stream whose events can belong to the chunk of outputTrack.
+    bool mayHoldEventsOfChunk(int stream) const;
     std::int32_t readQuantity(int stream);
     // The delta of the next record (its tag noted for internal tracks), or -1
     // at the end of the stream.

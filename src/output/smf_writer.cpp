@@ -410,5 +410,5 @@ void SmfWriter::writeQuantity(std::int32_t value) {
 }
 
 void SmfWriter::writeByte(int byte) {
-    output->writeNext(byte);
+    output->writeNextInPage(byte);
 }

@@ -21,7 +21,7 @@ namespace {
 TrackStore::TrackStore()
     : pageMap(new (std::nothrow) std::array<std::uint8_t, StorePageCount>),
       cache(new (std::nothrow) std::array<StorePage, StreamCount>) {
-    if (!pageMap || !cache) {
+    if (!pageMap || !cache || !file.isReady()) {
         reportError(ErrorCode::OutOfMemory);
         return;
     }
@@ -35,6 +35,7 @@ TrackStore::TrackStore()
         return;
     }
     platform::registerTemporaryFile(path);
+    file.attach(handle, 0);  // opened empty
 }
 
 TrackStore::~TrackStore() {
@@ -79,21 +80,20 @@ void TrackStore::readPage(int stream, std::int32_t position) {
     }
     StorePage& page = buffer(stream);
     const std::int32_t start = position - position % StorePageSize;
-    if (platform::seekFile(handle, start)) {
-        platform::readFile(handle, page.data(), StorePageSize);
+    if (file.read(start, page.data(), StorePageSize) == BlockFile::WriteBackFailed) {
+        stopOnWriteFailure();
     }
 }
 
 void TrackStore::writePage(std::int32_t position, const std::uint8_t* page) {
     const std::int32_t start = position - position % StorePageSize;
-    if (!platform::seekFile(handle, start) ||
-        platform::writeFile(handle, page, StorePageSize) != StorePageSize) {
+    if (!file.write(start, page, StorePageSize)) {
         stopOnWriteFailure();
     }
 }
 
 void TrackStore::writeByte(std::int32_t position, std::uint8_t byte) {
-    if (!platform::seekFile(handle, position) || platform::writeFile(handle, &byte, 1) != 1) {
+    if (!file.write(position, &byte, 1)) {
         stopOnWriteFailure();
     }
 }

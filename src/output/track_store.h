@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "source/block_file.h"
 
 constexpr int StreamCount = 128;
 constexpr int InternalTrackCount = 96;  // streams 0 to 95
@@ -14,6 +15,10 @@ constexpr int PartStreamBase = 96;      // part p writes stream 96 + p
 constexpr int StorePageSize = 256;
 constexpr int StorePageCount = 40000;
 constexpr std::uint8_t FreePage = 0xFF;
+// The work file is cached in blocks of many pages: the streams' pages are
+// interleaved in the file, and the writer reads each stream page by page.
+constexpr std::int32_t StoreBlockSize = 32768;
+constexpr int StoreBlockCount = 8;
 
 using StorePage = std::array<std::uint8_t, StorePageSize>;
 
@@ -32,7 +37,9 @@ class TrackStore {
     TrackStore(const TrackStore&) = delete;
     TrackStore& operator=(const TrackStore&) = delete;
 
-    bool isReady() const { return handle != platform::InvalidHandle && pageMap && cache; }
+    bool isReady() const {
+        return handle != platform::InvalidHandle && pageMap && cache && file.isReady();
+    }
 
     // The position of the first page at or above position's page that is free
     // or already the stream's, now marked as the stream's; -1 when none is left.
@@ -56,4 +63,7 @@ class TrackStore {
     std::array<std::uint8_t, StreamCount> usedFlags{};
     std::string path;
     platform::FileHandle handle = platform::InvalidHandle;
+
+  private:
+    BlockFile file{StoreBlockSize, StoreBlockCount};
 };

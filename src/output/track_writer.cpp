@@ -1,6 +1,8 @@
 // The writer of one store stream: event records with their delta times.
 #include "output/track_writer.h"
 
+#include <cstring>
+
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
@@ -41,11 +43,22 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     }
     std::uint8_t quantity[MaxQuantityBytes];
     const int quantityBytes = encodeQuantity(delta, quantity);
-    for (int i = 0; i < quantityBytes; ++i) {
-        putByte(quantity[i]);
-    }
     if (count > 0 && bytes[0] < 0xF0) {
         bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+    }
+    // Most events fit into the page that is open: copied in one step.
+    const int used = nextPosition % StorePageSize;
+    if (used != 0 && count >= 0 && quantityBytes + count <= StorePageSize - used) {
+        std::memcpy(writePointer, quantity, static_cast<std::size_t>(quantityBytes));
+        std::memcpy(writePointer + quantityBytes, bytes, static_cast<std::size_t>(count));
+        writePointer += quantityBytes + count;
+        lastEventPos = nextPosition + quantityBytes;
+        nextPosition += quantityBytes + count;
+        store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;
+        return;
+    }
+    for (int i = 0; i < quantityBytes; ++i) {
+        putByte(quantity[i]);
     }
     lastEventPos = nextPosition;
     for (int i = 0; i < count; ++i) {

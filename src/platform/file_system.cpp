@@ -201,6 +201,49 @@ long writeFile(FileHandle handle, const void* buffer, long count) {
     return done;
 }
 
+long readFileAt(FileHandle handle, void* buffer, long count, std::int64_t offset) {
+    if (handle < 0 || count < 0 || offset < 0) {
+        return -1;
+    }
+    char* bytes = static_cast<char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(handle, bytes + done, static_cast<std::size_t>(count - done),
+                            static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return done > 0 ? done : -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+long writeFileAt(FileHandle handle, const void* buffer, long count, std::int64_t offset) {
+    if (handle < 0 || count < 0 || offset < 0) {
+        return -1;
+    }
+    const char* bytes = static_cast<const char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(count - done),
+                             static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
 bool seekFile(FileHandle handle, std::int64_t offset) {
     return handle >= 0 && offset >= 0 &&
            ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) == offset;

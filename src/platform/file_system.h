@@ -39,6 +39,11 @@ FileHandle tryOpenPrivateWorkFile(std::string_view path);
 long readFile(FileHandle handle, void* buffer, long count);
 long writeFile(FileHandle handle, const void* buffer, long count);
 
+// The same at a given offset, leaving the file position alone (pread and
+// pwrite): one call instead of a seek and a transfer.
+long readFileAt(FileHandle handle, void* buffer, long count, std::int64_t offset);
+long writeFileAt(FileHandle handle, const void* buffer, long count, std::int64_t offset);
+
 bool seekFile(FileHandle handle, std::int64_t offset);
 bool commitFile(FileHandle handle);
 bool setFileSize(FileHandle handle, std::int64_t size);

@@ -26,7 +26,7 @@ constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
 
 void writeWork(int byte) {
     if (runSettings.workStream != nullptr) {
-        runSettings.workStream->writeNext(byte);
+        runSettings.workStream->writeNextInPage(byte);
     }
 }
 

@@ -38,6 +38,10 @@ FileStream::FileStream() {
     pageBuffer[1].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
     if (!pageBuffer[1]) {
         reportError(ErrorCode::OutOfMemory);
+        return;
+    }
+    if (!blocks.isReady()) {
+        reportError(ErrorCode::OutOfMemory);
     }
 }
 
@@ -46,16 +50,34 @@ FileStream::~FileStream() {
     // then sees that the name is gone and opens a fresh file.
     if (deleteOnClose && !name.empty()) {
         platform::deleteFile(name);
+    } else if (handle != platform::InvalidHandle) {
+        // The pages written back so far belong in the file, as if each had
+        // gone there when it left its buffer.
+        file().flush();
     }
     platform::closeFile(handle);
 }
 
+BlockFile& FileStream::file() {
+    if (blocks.attachedHandle() != handle) {
+        blocks.attach(handle);
+    }
+    return blocks;
+}
+
+void FileStream::handleChanged(std::int64_t size) {
+    blocks.attach(handle, size);
+}
+
 long FileStream::loadPage(int b, std::uint16_t page) {
     pageNumber[b] = page;
-    if (!pageBuffer[b] || !platform::seekFile(handle, std::int64_t{page} * PageSize)) {
+    if (!pageBuffer[b]) {
         return 0;
     }
-    long got = platform::readFile(handle, pageBuffer[b]->data(), PageSize);
+    long got = file().read(std::int64_t{page} * PageSize, pageBuffer[b]->data(), PageSize);
+    if (got == BlockFile::WriteBackFailed) {
+        pageWriteFailed();  // pages written back earlier were to go there
+    }
     got = got < 0 ? 0 : got;
     // What the buffer held before belongs to another page; left in place, it
     // would reach the file when a write skips ahead beyond the file's end.
@@ -78,8 +100,7 @@ bool FileStream::writeBack(int b) {
     if (pageNumber[b] == NoPage || !pageBuffer[b]) {
         return true;  // nothing of the file is held here
     }
-    return platform::seekFile(handle, std::int64_t{pageNumber[b]} * PageSize) &&
-           platform::writeFile(handle, pageBuffer[b]->data(), PageSize) == PageSize;
+    return file().write(std::int64_t{pageNumber[b]} * PageSize, pageBuffer[b]->data(), PageSize);
 }
 
 int FileStream::readAt(std::int32_t offset) {
@@ -137,6 +158,7 @@ int FileStream::openRead(const std::string& path) {
     }
     platform::closeFile(handle);
     handle = opened;
+    handleChanged();
     length = 0;
     atEnd = false;
     loadPage(0, 0);
@@ -158,6 +180,7 @@ int FileStream::create(const std::string& path) {
     }
     platform::closeFile(handle);
     handle = created;
+    handleChanged(0);
     // The new file is empty: its first two pages are held, all zeros.
     for (auto& buffer : pageBuffer) {
         if (buffer) {
@@ -195,10 +218,20 @@ void FileStream::writeAt(std::int32_t offset, int byte) {
 }
 
 bool FileStream::finishWrite() {
+    // The pages that left their buffers earlier count as written: that one
+    // of them cannot reach the file is a failed page write, only found now.
+    if (!file().flush()) {
+        pageWriteFailed();
+    }
     bool complete = writeBack(0);
     complete = writeBack(1) && complete;
-    complete = platform::commitFile(handle) && complete;
-    complete = platform::setFileSize(handle, position < 0 ? 0 : position) && complete;
+    complete = blocks.flush() && complete;
+    if (commitOnFinish) {
+        complete = platform::commitFile(handle) && complete;
+    }
+    const std::int32_t size = position < 0 ? 0 : position;
+    complete = platform::setFileSize(handle, size) && complete;
+    blocks.resized(size);
     length = position;
     return complete;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "source/block_file.h"
 
 constexpr int PageSize = 256;
 constexpr int PageCount = 2;
@@ -17,6 +18,9 @@ constexpr std::uint16_t NoPage = 0xFFFF;
 // covers the offsets below this. A write beyond it is a failed page write;
 // reads there give 0 with `atEnd` set.
 constexpr std::int32_t MaxStreamLength = std::int32_t{NoPage} * PageSize;
+// Under the two pages the file is cached in larger blocks (see BlockFile).
+constexpr std::int32_t StreamBlockSize = 32768;
+constexpr int StreamBlockCount = 2;
 
 class FileStream {
   public:
@@ -49,6 +53,47 @@ class FileStream {
     // Marks both buffers as holding no page (after the handle changed).
     void invalidatePages();
 
+    // readNext of this class, inline for a byte of the current page (no
+    // virtual call; the derived readNext use it for the file's bytes).
+    int readNextInPage() {
+        if (position < length && holdsInCurrentPage(position)) {
+            return (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position++ & 0xFF)];
+        }
+        return FileStream::readNext();
+    }
+    // writeNext of this class, inline for a byte of the current page.
+    void writeNextInPage(int byte) {
+        if (holdsInCurrentPage(position)) {
+            (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position++ & 0xFF)] =
+                static_cast<std::uint8_t>(byte);
+            return;
+        }
+        FileStream::writeNext(byte);
+    }
+    // readNext() and skip(delta) for the lexical primitives: inline for a
+    // plain byte of the current page of a stream that has plain bytes (see
+    // plainFrom), through the virtual operations otherwise.
+    int fastReadNext() {
+        if (plainColumn != nullptr && position < length && holdsInCurrentPage(position)) {
+            const int byte =
+                (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position & 0xFF)];
+            if (byte >= plainFrom) {
+                ++position;
+                ++*plainColumn;
+                return byte;
+            }
+        }
+        return readNext();
+    }
+    void fastSkip(std::int16_t delta) {
+        if (plainColumn != nullptr) {
+            position += delta;
+            *plainColumn = static_cast<std::int16_t>(*plainColumn + delta);
+            return;
+        }
+        skip(delta);
+    }
+
     std::int32_t position = 0;
     platform::FileHandle handle = platform::InvalidHandle;
     std::array<std::unique_ptr<std::array<std::uint8_t, PageSize>>, PageCount> pageBuffer;
@@ -64,12 +109,33 @@ class FileStream {
     // back). Gives the number of bytes read; the rest of the buffer is
     // cleared to zeros.
     long loadPage(int b, std::uint16_t page);
+    // To be called whenever `handle` was given another file.
+    void handleChanged(std::int64_t size = -1);
+
+    // A class whose readNext gives every byte from plainFrom up of the current
+    // page as it is, moving position and *plainColumn by one, and whose skip
+    // moves both by the delta, sets these; the fast operations then need no
+    // virtual call for such bytes. Unset, they always make one.
+    int plainFrom = PageSize;
+    std::int16_t* plainColumn = nullptr;
+    // Work files are read back by the same run and then deleted: a commit to
+    // disk buys nothing for them.
+    bool commitOnFinish = true;
 
   private:
+    bool holdsInCurrentPage(std::int32_t offset) const {
+        return offset >= 0 && offset < MaxStreamLength &&
+               pageNumber[currentBuffer] == static_cast<std::uint16_t>(offset >> 8) &&
+               pageBuffer[currentBuffer] != nullptr;
+    }
     // Makes the buffer holding page current, if either does.
     bool selectHeldPage(std::uint16_t page);
     // Writes buffer b to its recorded page.
     bool writeBack(int b);
+    // The file under the pages, attached to `handle`.
+    BlockFile& file();
+
+    BlockFile blocks{StreamBlockSize, StreamBlockCount};
 };
 
 // The work file "Zartmp01.tmp" between the passes, with its position markers.
@@ -78,6 +144,8 @@ class TempStream : public FileStream {
     static constexpr const char* FileName = "Zartmp01.tmp";
     static constexpr int ColumnMarker = 0x00;
     static constexpr int LineMarker = 0x01;
+    // Every byte from here up is text, read as it is.
+    static constexpr int FirstPlainByte = 0x02;
 
     // Creates the work file in the work directory (error 5 on failure) as a
     // private, locked file that a signal ending the program also deletes.

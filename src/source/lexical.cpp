@@ -64,15 +64,15 @@ std::int16_t readNumber(FileStream& s) {
     const bool negative = accept(s, '-') != 0;
     std::uint16_t value = 0;
     bool anyDigit = false;
-    int ch = s.readNext();
+    int ch = s.fastReadNext();
     while (isAsciiDigit(ch)) {
         value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(ch - '0'));
         anyDigit = true;
-        ch = s.readNext();
+        ch = s.fastReadNext();
     }
     // Also at the end of the data: the unget then steps back onto the last
     // byte, which callers rely on as the one "unread" byte.
-    s.skip(-1);
+    s.fastSkip(-1);
     if (!anyDigit) {
         return NoNumber;
     }
@@ -88,16 +88,16 @@ std::int16_t readNumberOrHex(FileStream& s) {
     if (first != 'x' && first != 'X') {
         return readNumber(s);
     }
-    s.skip(1);
+    s.fastSkip(1);
     std::uint16_t value = 0;
     bool anyDigit = false;
-    int digit = hexDigitValue(s.readNext());
+    int digit = hexDigitValue(s.fastReadNext());
     while (digit >= 0) {
         value = static_cast<std::uint16_t>(value * 16u + static_cast<unsigned>(digit));
         anyDigit = true;
-        digit = hexDigitValue(s.readNext());
+        digit = hexDigitValue(s.fastReadNext());
     }
-    s.skip(-1);
+    s.fastSkip(-1);
     return anyDigit ? static_cast<std::int16_t>(value) : NoNumber;
 }
 
@@ -115,32 +115,32 @@ int hexDigitValue(int ch) {
 }
 
 void skipBlanks(FileStream& s) {
-    while (isBlank(s.readNext())) {
+    while (isBlank(s.fastReadNext())) {
     }
-    s.skip(-1);
+    s.fastSkip(-1);
 }
 
 int nextNonBlank(FileStream& s) {
-    int ch = s.readNext();
+    int ch = s.fastReadNext();
     while (isBlank(ch)) {
-        ch = s.readNext();
+        ch = s.fastReadNext();
     }
     return ch;
 }
 
 int skipUntil(FileStream& s, int ch) {
-    int last = s.readNext();
+    int last = s.fastReadNext();
     while (last != ch && !s.atEnd) {
-        last = s.readNext();
+        last = s.fastReadNext();
     }
     return last;
 }
 
 int accept(FileStream& s, int ch) {
-    if (s.readNext() == ch) {
+    if (s.fastReadNext() == ch) {
         return 1;
     }
-    s.skip(-1);
+    s.fastSkip(-1);
     return 0;
 }
 
@@ -154,9 +154,9 @@ void readWord(FileStream& s, char* buffer, std::size_t size) {
         } else {
             tooLong = true;
         }
-        ch = s.readNext();
+        ch = s.fastReadNext();
     }
-    s.skip(-1);
+    s.fastSkip(-1);
     if (size == 0) {
         return;
     }

@@ -40,7 +40,7 @@ int SourceReader::readFromFile() {
     if (atEnd && position >= length) {
         return 0;
     }
-    const int ch = FileStream::readNext();
+    const int ch = readNextInPage();
     if (atEnd && position >= length) {
         return 0;
     }
@@ -191,7 +191,7 @@ void SourceReader::skip(std::int16_t delta) {
 
 void SourceReader::writeWork(int byte) {
     if (runSettings.workStream != nullptr) {
-        runSettings.workStream->writeNext(byte);
+        runSettings.workStream->writeNextInPage(byte);
     }
 }
 
@@ -318,6 +318,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     frame.column = column;
     frame.line = line;
     handle = opened;
+    handleChanged();
     position = 0;
     column = 0;
     line = 1;
@@ -338,6 +339,7 @@ void SourceReader::popInclude(IncludeFrame& frame) {
     atEnd = false;
     position = frame.position;
     handle = frame.handle;
+    handleChanged();
     name = frame.name;
     length = frame.length;
     column = frame.column;

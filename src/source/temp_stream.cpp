@@ -17,6 +17,10 @@ TempStream::TempStream() {
         return;
     }
     platform::registerTemporaryFile(name);
+    handleChanged(0);  // opened empty
+    commitOnFinish = false;
+    plainFrom = FirstPlainByte;
+    plainColumn = &column;
     deleteOnClose = true;
     column = 0;
     lineNumber = 1;
@@ -35,8 +39,8 @@ TempStream::~TempStream() {
 
 int TempStream::readNext() {
     for (;;) {
-        const int byte = FileStream::readNext();
-        if (byte >= 2) {
+        const int byte = readNextInPage();
+        if (byte >= FirstPlainByte) {
             ++column;
             return byte;
         }
@@ -44,18 +48,18 @@ int TempStream::readNext() {
             return 0;
         }
         if (byte == ColumnMarker) {
-            const int low = FileStream::readNext();
-            const int high = FileStream::readNext();
+            const int low = readNextInPage();
+            const int high = readNextInPage();
             column = static_cast<std::int16_t>(low + 256 * high);
             continue;
         }
-        const int lineLow = FileStream::readNext();
-        const int lineHigh = FileStream::readNext();
+        const int lineLow = readNextInPage();
+        const int lineHigh = readNextInPage();
         lineNumber = static_cast<std::uint16_t>(lineLow + 256 * lineHigh);
         runSettings.currentLine = lineNumber;
-        const int offset0 = FileStream::readNext();
-        const int offset1 = FileStream::readNext();
-        const int offset2 = FileStream::readNext();
+        const int offset0 = readNextInPage();
+        const int offset1 = readNextInPage();
+        const int offset2 = readNextInPage();
         lineOffset = offset0 + 256 * offset1 + 65536 * offset2;
         // The 0x0D and the line feed that follow count as characters; from
         // -2 the next line's first character gets column 1, as after a

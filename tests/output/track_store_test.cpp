@@ -61,10 +61,14 @@ TEST_F(TrackStoreTest, FullPageStaysInBufferUntilTheNextByte) {
         part.putByte(i);
     }
     EXPECT_EQ(part.nextPosition, 256);
-    EXPECT_EQ(platform::fileSize(store->handle), 0);  // nothing written yet
-    other.putByte(0xAA);                              // takes page 1
-    part.putByte(0x55);                               // flushes page 0, takes page 2
-    EXPECT_EQ(platform::fileSize(store->handle), 256);
+    // Stream 5 is unused: its buffer shows what the store holds of a page.
+    store->buffer(5).fill(0xEE);
+    store->readPage(5, 0);
+    EXPECT_EQ(store->buffer(5)[255], 0xEE);  // nothing written yet
+    other.putByte(0xAA);                     // takes page 1
+    part.putByte(0x55);                      // flushes page 0, takes page 2
+    store->readPage(5, 0);
+    EXPECT_EQ(store->buffer(5)[255], 255);
     EXPECT_EQ(part.nextPosition, 2 * 256 + 1);
     EXPECT_EQ((*store->pageMap)[0], 96);
     EXPECT_EQ((*store->pageMap)[1], 97);

@@ -32,39 +32,51 @@ std::string pattern(std::size_t size) {
     return bytes;
 }
 
-TEST_F(FileStreamTest, AlternatingReadsAcrossAPageBoundaryNeedNoFurtherFileReads) {
-    dir.write("in", std::string(256, 'A') + std::string(256, 'B') + std::string(256, 'C'));
+TEST_F(FileStreamTest, TheFileIsReadOnlyForABlockThatIsNotCached) {
+    dir.write("in", std::string(256, 'A') + std::string(256, 'B') + std::string(256, 'C') +
+                        std::string(3 * StreamBlockSize, 'D'));
     FileStream s;
     ASSERT_EQ(s.openRead(dir.file("in")), 0);
     // From now on any read of the file would see only 'x'.
-    dir.write("in", std::string(768, 'x'));
+    dir.write("in", std::string(4 * StreamBlockSize, 'x'));
     for (int round = 0; round < 4; ++round) {
         EXPECT_EQ(s.readAt(255), 'A');
         EXPECT_EQ(s.readAt(256), 'B');
     }
-    // A third page replaces the buffer not used last, which is then read anew.
-    EXPECT_EQ(s.readAt(512), 'x');
-    EXPECT_EQ(s.readAt(300), 'B');
+    // A third page replaces the buffer not used last; its block was read
+    // whole with the first two pages.
+    EXPECT_EQ(s.readAt(512), 'C');
+    // The next blocks are read when they are first needed; the third one
+    // takes the place of the block used least recently, which is then read
+    // anew.
+    EXPECT_EQ(s.readAt(StreamBlockSize), 'x');
+    EXPECT_EQ(s.readAt(2 * StreamBlockSize), 'x');
     EXPECT_EQ(s.readAt(0), 'x');
     EXPECT_FALSE(s.atEnd);
 }
 
-TEST_F(FileStreamTest, APageIsWrittenBackOnlyWhenItsBufferIsNeededForAnother) {
+TEST_F(FileStreamTest, WrittenPagesReachTheFileABlockAtATime) {
     FileStream s;
     ASSERT_EQ(s.create(dir.file("out")), 0);
-    for (int i = 0; i < 512; ++i) {
-        s.writeNext(i < 256 ? 'a' : 'b');
+    const std::string bytes = pattern((StreamBlockCount + 2) * StreamBlockSize);
+    // A page leaves its buffer when the page after the next one is written,
+    // and its block reaches the file when a block beyond the cached ones
+    // needs the room.
+    const std::size_t firstBlockLeaves =
+        (StreamBlockCount * (StreamBlockSize / PageSize) + 2) * PageSize;
+    for (std::size_t i = 0; i < firstBlockLeaves; ++i) {
+        s.writeNext(static_cast<unsigned char>(bytes[i]));
     }
     EXPECT_EQ(dir.read("out"), "");
-    s.writeNext('c');  // page 2 takes the buffer of page 0
-    EXPECT_EQ(dir.read("out"), std::string(256, 'a'));
-    s.seek(3 * PageSize);
-    s.writeNext('d');  // page 3 takes the buffer of page 1
-    EXPECT_EQ(dir.read("out"), std::string(256, 'a') + std::string(256, 'b'));
+    s.writeNext(static_cast<unsigned char>(bytes[firstBlockLeaves]));
+    EXPECT_EQ(dir.read("out"), bytes.substr(0, StreamBlockSize));
+    // Skipping ahead leaves zeros between.
+    s.seek(static_cast<std::int32_t>(bytes.size()));
+    s.writeNext('e');
     EXPECT_TRUE(s.finishWrite());
-    EXPECT_EQ(s.length, 3 * PageSize + 1);
-    const std::string expected =
-        std::string(256, 'a') + std::string(256, 'b') + 'c' + std::string(255, '\0') + 'd';
+    EXPECT_EQ(s.length, static_cast<std::int32_t>(bytes.size()) + 1);
+    std::string expected = bytes.substr(0, firstBlockLeaves + 1);
+    expected += std::string(bytes.size() - expected.size(), '\0') + 'e';
     EXPECT_EQ(dir.read("out"), expected);
 }
 
@@ -195,14 +207,50 @@ TEST_F(FileStreamTest, AWriteThatWouldWrapToTheFirstPageStopsTheProgram) {
     EXPECT_EQ(platform::fileSize(s.handle), MaxStreamLength);
 }
 
+// Writes sequentially from offset 0 to end, standard output sent to the error
+// stream as above.
+void writesThroughTo(FileStream& s, std::int32_t end) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    for (std::int32_t offset = 0; offset < end; ++offset) {
+        s.writeAt(offset, 'w');
+    }
+}
+
 TEST_F(FileStreamTest, APageThatCannotBeWrittenBackStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     dir.write("in", pattern(600));
     FileStream s;
     ASSERT_EQ(s.openRead(dir.file("in")), 0);  // a read-only handle
-    s.writeAt(10, 'w');                        // held page: no file access yet
-    EXPECT_EXIT(stopsWithError16(s, 2 * PageSize), testing::ExitedWithCode(255),
+    // The written pages wait in the cached blocks until the first block must
+    // make room; writing it back to the read-only file fails.
+    EXPECT_EXIT(writesThroughTo(s, (StreamBlockCount + 1) * StreamBlockSize),
+                testing::ExitedWithCode(255), "\\[Error 016\\] テンポラリファイルに書き込めません");
+    EXPECT_EQ(dir.read("in"), pattern(600));
+}
+
+TEST_F(FileStreamTest, PagesThatCannotReachTheFileAtFinishWriteStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    dir.write("in", pattern(600));
+    FileStream s;
+    ASSERT_EQ(s.openRead(dir.file("in")), 0);
+    // Pages that left their buffers are as good as written; that they cannot
+    // be is a failed page write, only found when the stream is finished.
+    auto finishAfterThreePages = [&s] {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        for (std::int32_t offset = 0; offset < 3 * PageSize; ++offset) {
+            s.writeAt(offset, 'w');
+        }
+        s.finishWrite();
+    };
+    EXPECT_EXIT(finishAfterThreePages(), testing::ExitedWithCode(255),
                 "\\[Error 016\\] テンポラリファイルに書き込めません");
+    // The two pages still in their buffers at the end are written without
+    // that check, as before the cache.
+    FileStream t;
+    ASSERT_EQ(t.openRead(dir.file("in")), 0);
+    t.writeAt(0, 'w');
+    t.seek(1);
+    EXPECT_FALSE(t.finishWrite());
     EXPECT_EQ(dir.read("in"), pattern(600));
 }
 

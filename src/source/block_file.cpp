@@ -1,0 +1,154 @@
+// A file seen through a cache of a few large blocks.
+#include "source/block_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+BlockFile::BlockFile(std::int32_t size, int count)
+    : blockSize(size),
+      // Cleared at once, so that the memory in use does not depend on how
+      // much of the cache a run gets to touch.
+      bytes(new (std::nothrow)
+                std::uint8_t[static_cast<std::size_t>(size) * static_cast<std::size_t>(count)]()) {
+    if (bytes) {
+        blocks.resize(static_cast<std::size_t>(count));
+    }
+}
+
+bool BlockFile::attach(platform::FileHandle newHandle, std::int64_t size) {
+    const bool written = flush();
+    for (Block& block : blocks) {
+        block = Block{};
+    }
+    handle = newHandle;
+    fileSize = size >= 0 ? size : std::max<std::int64_t>(0, platform::fileSize(newHandle));
+    return written;
+}
+
+bool BlockFile::writeBack(std::size_t b) {
+    Block& block = blocks[b];
+    if (block.dirtyBegin == block.dirtyEnd) {
+        return true;
+    }
+    const long count = block.dirtyEnd - block.dirtyBegin;
+    const bool written = platform::writeFileAt(handle, data(b) + block.dirtyBegin, count,
+                                               block.start + block.dirtyBegin) == count;
+    // Kept as unwritten after a failure: the caller stops the run, and a
+    // later flush must not announce these bytes as written.
+    if (written) {
+        block.dirtyBegin = block.dirtyEnd = 0;
+    }
+    return written;
+}
+
+int BlockFile::blockFor(std::int64_t offset) {
+    const std::int64_t start = offset - offset % blockSize;
+    std::size_t victim = 0;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (blocks[b].start == start) {
+            blocks[b].lastUse = ++useCounter;
+            return static_cast<int>(b);
+        }
+        if (blocks[b].lastUse < blocks[victim].lastUse) {
+            victim = b;
+        }
+    }
+    if (!writeBack(victim)) {
+        return WriteBackFailed;
+    }
+    Block& block = blocks[victim];
+    block.start = -1;
+    std::uint8_t* out = data(victim);
+    // What the file holds of the block; the rest reads as nothing until it
+    // is written.
+    const long inFile = static_cast<long>(std::clamp<std::int64_t>(fileSize - start, 0, blockSize));
+    long got = 0;
+    if (inFile > 0) {
+        got = platform::readFileAt(handle, out, inFile, start);
+        if (got < 0) {
+            return ReadFailed;
+        }
+    }
+    std::memset(out + got, 0, static_cast<std::size_t>(blockSize - got));
+    block.start = start;
+    block.lastUse = ++useCounter;
+    return static_cast<int>(victim);
+}
+
+long BlockFile::read(std::int64_t offset, std::uint8_t* out, long count) {
+    if (!isReady() || offset < 0) {
+        return ReadFailed;
+    }
+    const long available = static_cast<long>(std::clamp<std::int64_t>(fileSize - offset, 0, count));
+    long done = 0;
+    while (done < available) {
+        const int b = blockFor(offset + done);
+        if (b < 0) {
+            return b == WriteBackFailed || done == 0 ? b : done;
+        }
+        const Block& block = blocks[static_cast<std::size_t>(b)];
+        const auto inBlock = static_cast<std::int32_t>(offset + done - block.start);
+        const long n = std::min<long>(available - done, blockSize - inBlock);
+        std::memcpy(out + done, data(static_cast<std::size_t>(b)) + inBlock,
+                    static_cast<std::size_t>(n));
+        done += n;
+    }
+    return done;
+}
+
+bool BlockFile::write(std::int64_t offset, const std::uint8_t* in, long count) {
+    if (!isReady() || offset < 0) {
+        return false;
+    }
+    long done = 0;
+    while (done < count) {
+        const int b = blockFor(offset + done);
+        if (b < 0) {
+            return false;
+        }
+        Block& block = blocks[static_cast<std::size_t>(b)];
+        const auto inBlock = static_cast<std::int32_t>(offset + done - block.start);
+        const auto n = static_cast<std::int32_t>(std::min<long>(count - done, blockSize - inBlock));
+        std::memcpy(data(static_cast<std::size_t>(b)) + inBlock, in + done,
+                    static_cast<std::size_t>(n));
+        // One unwritten range per block: what lies between two written pieces
+        // is the file's own content (the block was loaded whole), so writing
+        // it back again is harmless.
+        if (block.dirtyBegin == block.dirtyEnd) {
+            block.dirtyBegin = inBlock;
+            block.dirtyEnd = inBlock + n;
+        } else {
+            block.dirtyBegin = std::min(block.dirtyBegin, inBlock);
+            block.dirtyEnd = std::max(block.dirtyEnd, inBlock + n);
+        }
+        done += n;
+    }
+    fileSize = std::max(fileSize, offset + count);
+    return true;
+}
+
+bool BlockFile::flush() {
+    bool written = true;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        written = writeBack(b) && written;
+    }
+    return written;
+}
+
+void BlockFile::resized(std::int64_t size) {
+    fileSize = std::max<std::int64_t>(0, size);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        Block& block = blocks[b];
+        if (block.start < 0 || block.start + blockSize <= fileSize) {
+            continue;
+        }
+        // Beyond the new end the file holds nothing; a later extension reads
+        // as zeros there.
+        const auto keep =
+            static_cast<std::int32_t>(std::max<std::int64_t>(0, fileSize - block.start));
+        std::memset(data(b) + keep, 0, static_cast<std::size_t>(blockSize - keep));
+        block.dirtyEnd = std::min(block.dirtyEnd, keep);
+        block.dirtyBegin = std::min(block.dirtyBegin, block.dirtyEnd);
+    }
+}

@@ -2,27 +2,6 @@
 // MIDI message.
 #include "output/midi_quantity.h"
 
-int encodeQuantity(std::int32_t value, std::uint8_t* out) {
-    if (value < 0) {
-        out[0] = static_cast<std::uint8_t>(value & 0x7F);
-        return 1;
-    }
-    int count = 1;
-    if (value >= (1 << 21)) {
-        count = 4;
-    } else if (value >= (1 << 14)) {
-        count = 3;
-    } else if (value >= (1 << 7)) {
-        count = 2;
-    }
-    for (int i = 0; i < count; ++i) {
-        const int shift = 7 * (count - 1 - i);
-        const auto group = static_cast<std::uint8_t>((value >> shift) & 0x7F);
-        out[i] = i + 1 < count ? static_cast<std::uint8_t>(group | 0x80) : group;
-    }
-    return count;
-}
-
 std::int32_t decodeQuantity(const std::uint8_t* bytes, std::size_t available, std::size_t& used) {
     std::int32_t value = 0;
     used = 0;

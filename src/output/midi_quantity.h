@@ -13,7 +13,26 @@ constexpr int MaxQuantityBytes = 4;
 // of bytes: the higher 7-bit groups first with bit 7 set, the lowest group
 // with bit 7 clear. A negative value gives the single byte (value & 0x7F).
 // Values above MaxQuantity must be limited by the caller.
-int encodeQuantity(std::int32_t value, std::uint8_t* out);
+inline int encodeQuantity(std::int32_t value, std::uint8_t* out) {
+    if (value < 0) {
+        out[0] = static_cast<std::uint8_t>(value & 0x7F);
+        return 1;
+    }
+    int count = 1;
+    if (value >= (1 << 21)) {
+        count = 4;
+    } else if (value >= (1 << 14)) {
+        count = 3;
+    } else if (value >= (1 << 7)) {
+        count = 2;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int shift = 7 * (count - 1 - i);
+        const auto group = static_cast<std::uint8_t>((value >> shift) & 0x7F);
+        out[i] = i + 1 < count ? static_cast<std::uint8_t>(group | 0x80) : group;
+    }
+    return count;
+}
 
 // Reads a quantity of at most four bytes from bytes (available of them).
 // Gives the value and sets used to the bytes taken; -1 when the bytes end

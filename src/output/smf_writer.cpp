@@ -117,8 +117,7 @@ void SmfWriter::findTracks() {
         }
         std::int16_t tag = 0;
         Event e;
-        while (readEventHeader(k, tag) >= 0) {
-            readEventBody(k, e);
+        while (readRecord(k, tag, e) >= 0) {
             if (!e.complete) {
                 break;
             }
@@ -188,7 +187,8 @@ std::int32_t SmfWriter::readEventHeader(int stream, std::int16_t& tag) {
 
 void SmfWriter::readEventBody(int stream, Event& e) {
     e.status = 0;
-    e.data.clear();
+    e.isLong = true;
+    e.longData.clear();
     e.complete = false;
     const int status = readByte(stream);
     if (status < 0) {
@@ -203,7 +203,7 @@ void SmfWriter::readEventBody(int stream, Event& e) {
             if (type < 0) {
                 return;
             }
-            e.data.push_back(static_cast<std::uint8_t>(type));
+            e.longData.push_back(static_cast<std::uint8_t>(type));
         }
         const std::int32_t length = readQuantity(stream);
         if (length < 0) {
@@ -211,7 +211,7 @@ void SmfWriter::readEventBody(int stream, Event& e) {
         }
         std::uint8_t quantity[MaxQuantityBytes];
         const int n = encodeQuantity(length, quantity);
-        e.data.insert(e.data.end(), quantity, quantity + n);
+        e.longData.insert(e.longData.end(), quantity, quantity + n);
         count = length;
     }
     for (int i = 0; i < count; ++i) {
@@ -219,9 +219,75 @@ void SmfWriter::readEventBody(int stream, Event& e) {
         if (b < 0) {
             return;  // the stream ended inside the event: it is not written
         }
-        e.data.push_back(static_cast<std::uint8_t>(b));
+        e.longData.push_back(static_cast<std::uint8_t>(b));
     }
     e.complete = true;
+}
+
+std::int32_t SmfWriter::readRecord(int stream, std::int16_t& tag, Event& e) {
+    std::int32_t delta = 0;
+    if (readRecordInPage(stream, delta, tag, e)) {
+        return delta;
+    }
+    delta = readEventHeader(stream, tag);
+    if (delta >= 0) {
+        readEventBody(stream, e);
+    }
+    return delta;
+}
+
+bool SmfWriter::readRecordInPage(int stream, std::int32_t& delta, std::int16_t& tag, Event& e) {
+    const auto k = static_cast<std::size_t>(stream);
+    const std::int32_t position = readPosition[k];
+    if (position % StorePageSize == 0) {
+        return false;  // the page is not loaded yet
+    }
+    const std::int32_t available =
+        std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
+    const std::uint8_t* bytes = readPointer[k];
+    std::int32_t used = 0;
+    std::int16_t t = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
+    if (stream < PartStreamBase) {
+        if (used >= available) {
+            return false;
+        }
+        t = bytes[used++];
+    }
+    std::int32_t value = 0;
+    int count = 0;
+    while (count < MaxQuantityBytes) {
+        if (used >= available) {
+            return false;
+        }
+        const int b = bytes[used++];
+        ++count;
+        value = value * 128 + (b & 0x7F);
+        if ((b & 0x80) == 0) {
+            break;
+        }
+    }
+    if (used >= available) {
+        return false;
+    }
+    const std::uint8_t status = bytes[used++];
+    const int fixed = fixedDataBytes(status);
+    if (fixed < 0 || used + fixed > available) {
+        return false;
+    }
+    quantityBytes = static_cast<std::int16_t>(count);
+    tag = t;
+    delta = value;
+    e.status = status;
+    e.isLong = false;
+    e.shortCount = static_cast<std::uint8_t>(fixed);
+    for (int i = 0; i < fixed; ++i) {
+        e.shortData[static_cast<std::size_t>(i)] = bytes[used + i];
+    }
+    e.complete = true;
+    used += fixed;
+    readPosition[k] += used;
+    readPointer[k] += used;
+    return true;
 }
 
 // Deleted and time-only events only carry time. A lone data byte (0x20-0x7F)
@@ -284,16 +350,16 @@ std::size_t SmfWriter::chooseNextStream(
 }
 
 bool SmfWriter::isNoteOn(const Event& e) {
-    return e.complete && (e.status & 0xF0) == 0x90 && e.data.size() == 2 && e.data[1] != 0;
+    return e.complete && (e.status & 0xF0) == 0x90 && e.size() == 2 && e.data()[1] != 0;
 }
 
 // A note-off (either form) of the key and channel that the note-on strikes.
 bool SmfWriter::endsNote(const Event& e, const Event& noteOn) {
-    if (!e.complete || e.data.size() != 2 || (e.status & 0x0F) != (noteOn.status & 0x0F) ||
-        e.data[0] != noteOn.data[0]) {
+    if (!e.complete || e.size() != 2 || (e.status & 0x0F) != (noteOn.status & 0x0F) ||
+        e.data()[0] != noteOn.data()[0]) {
         return false;
     }
-    return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data[1] == 0);
+    return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data()[1] == 0);
 }
 
 // The streams are merged by the absolute times of their events (see
@@ -326,10 +392,9 @@ void SmfWriter::writeTrack(int number) {
         const auto i = static_cast<std::size_t>(k);
         readPosition[i] = startPosition[i];
         if (readPosition[i] >= 0 && mayHoldEventsOfChunk(k)) {
-            const std::int32_t delta = readEventHeader(k, tags[i]);
+            const std::int32_t delta = readRecord(k, tags[i], nextEvent[i]);
             if (delta >= 0) {
                 active[activeCount++] = static_cast<std::int16_t>(k);
-                readEventBody(k, nextEvent[i]);
             }
             nextTime[i] = delta;
         }
@@ -339,7 +404,8 @@ void SmfWriter::writeTrack(int number) {
     std::int64_t latestEnd = 0;
     std::int64_t partEnd = 0;
     while (activeCount > 0) {
-        const std::size_t slot = chooseNextStream(active, activeCount, nextTime);
+        const std::size_t slot =
+            activeCount == 1 ? 0 : chooseNextStream(active, activeCount, nextTime);
         const int chosen = active[slot];
         const auto c = static_cast<std::size_t>(chosen);
         currentStream = static_cast<std::int16_t>(chosen);
@@ -347,18 +413,14 @@ void SmfWriter::writeTrack(int number) {
         Event& e = nextEvent[c];
         const bool selected = outputTrack == EveryTrack || eventTag == outputTrack;
         if (e.complete && selected && isWrittenKind(e.status)) {
-            writeQuantity(static_cast<std::int32_t>(
-                std::min<std::int64_t>(nextTime[c] - lastWritten, std::int64_t{MaxQuantity} + 1)));
-            writeByte(e.status);
-            for (std::uint8_t b : e.data) {
-                writeByte(b);
-            }
+            writeEvent(static_cast<std::int32_t>(std::min<std::int64_t>(
+                           nextTime[c] - lastWritten, std::int64_t{MaxQuantity} + 1)),
+                       e);
             lastWritten = nextTime[c];
         }
-        const std::int32_t delta = e.complete ? readEventHeader(chosen, tags[c]) : -1;
+        const std::int32_t delta = e.complete ? readRecord(chosen, tags[c], e) : -1;
         if (delta >= 0) {
             nextTime[c] += delta;
-            readEventBody(chosen, e);
             continue;
         }
         std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
@@ -407,6 +469,26 @@ void SmfWriter::writeQuantity(std::int32_t value) {
     for (int i = 0; i < n; ++i) {
         writeByte(quantity[i]);
     }
+}
+
+void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
+    const std::size_t size = e.size();
+    const std::uint8_t* data = e.data();
+    if (delta > MaxQuantity || size > 2) {
+        writeQuantity(delta);
+        writeByte(e.status);
+        for (std::size_t i = 0; i < size; ++i) {
+            writeByte(data[i]);
+        }
+        return;
+    }
+    std::array<std::uint8_t, MaxQuantityBytes + 3> bytes{};
+    int n = encodeQuantity(delta, bytes.data());
+    bytes[static_cast<std::size_t>(n++)] = e.status;
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[static_cast<std::size_t>(n++)] = data[i];
+    }
+    output->writeInPage(bytes.data(), n);
 }
 
 void SmfWriter::writeByte(int byte) {

@@ -25,10 +25,18 @@ class SmfWriter {
     void run();
 
   private:
+    // A record's status and what follows it in the file: inline for the
+    // records of fixed size read whole from their page, else in longData.
     struct Event {
         std::uint8_t status = 0;
-        std::vector<std::uint8_t> data;  // what follows the status in the file
         bool complete = false;
+        bool isLong = false;
+        std::uint8_t shortCount = 0;
+        std::array<std::uint8_t, 2> shortData{};
+        std::vector<std::uint8_t> longData;
+
+        std::size_t size() const { return isLong ? longData.size() : shortCount; }
+        const std::uint8_t* data() const { return isLong ? longData.data() : shortData.data(); }
     };
 
     // The next byte of the stream, -1 at its end.
@@ -52,6 +60,13 @@ class SmfWriter {
     // Reads the status and the data of the record whose header was read
     // (into e, whose buffer is reused from event to event).
     void readEventBody(int stream, Event& e);
+    // Header and body of the next record: its delta (-1 at the end of the
+    // stream, the body then not read), the tag and e as readEventHeader and
+    // readEventBody give them.
+    std::int32_t readRecord(int stream, std::int16_t& tag, Event& e);
+    // readRecord for a record of fixed size that lies whole in the loaded page;
+    // false, with nothing read, for any other.
+    bool readRecordInPage(int stream, std::int32_t& delta, std::int16_t& tag, Event& e);
     bool isWrittenKind(std::uint8_t status) const;
     std::size_t chooseNextStream(const std::array<std::int16_t, StreamCount>& active,
                                  std::size_t activeCount,
@@ -65,6 +80,8 @@ class SmfWriter {
     void writeTrack(int number);
     void writeQuantity(std::int32_t value);
     void writeByte(int byte);
+    // The event's delta, status and data.
+    void writeEvent(std::int32_t delta, const Event& e);
 
     TrackStore* store;
     std::unique_ptr<FileStream> output;

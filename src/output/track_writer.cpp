@@ -1,8 +1,6 @@
 // The writer of one store stream: event records with their delta times.
 #include "output/track_writer.h"
 
-#include <cstring>
-
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
@@ -49,9 +47,14 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     // Most events fit into the page that is open: copied in one step.
     const int used = nextPosition % StorePageSize;
     if (used != 0 && count >= 0 && quantityBytes + count <= StorePageSize - used) {
-        std::memcpy(writePointer, quantity, static_cast<std::size_t>(quantityBytes));
-        std::memcpy(writePointer + quantityBytes, bytes, static_cast<std::size_t>(count));
-        writePointer += quantityBytes + count;
+        // Byte by byte: the status byte was just stored, and a wider load
+        // over it would have to wait for that store.
+        for (int i = 0; i < quantityBytes; ++i) {
+            *writePointer++ = quantity[i];
+        }
+        for (int i = 0; i < count; ++i) {
+            *writePointer++ = bytes[i];
+        }
         lastEventPos = nextPosition + quantityBytes;
         nextPosition += quantityBytes + count;
         store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;

@@ -81,7 +81,7 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         // length read so far (the default length) stands.
         reportError(ErrorCode::MissingNumber);
     } else {
-        in.skip(-1);
+        in.fastSkip(-1);
     }
 
     if (!song.noFractionCarry) {
@@ -104,7 +104,7 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
     // giving back once more would step onto the byte before it.
     while (!in.atEnd) {
         if (nextNonBlank(in) != '^') {
-            in.skip(-1);
+            in.fastSkip(-1);
             break;
         }
         sum += readLength(song, part, in);

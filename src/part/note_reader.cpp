@@ -52,7 +52,7 @@ std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter) {
         } else if (ch == '/') {
             pitch = base;
         } else {
-            in.skip(-1);
+            in.fastSkip(-1);
             break;
         }
         accidental = true;
@@ -72,9 +72,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
     NoteOptions options;
     options.gate = part.gate;
     VelocityItem item;
-    if (in.readNext() != '(') {
-        in.skip(-1);
-    } else {
+    if (accept(in, '(') != 0) {
         for (;;) {
             const int ch = nextNonBlank(in);
             if (in.atEnd || ch == ')') {

@@ -2,6 +2,8 @@
 // resolved.
 #include "preprocess/part_line_expander.h"
 
+#include <array>
+
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "preprocess/macro_table.h"
@@ -74,6 +76,20 @@ class ArgumentCollector {
     bool full = false;
 };
 
+// The bytes the loop below does more with than copy them (all below the
+// first text byte, which the copy drops or turns into line ends, and the
+// commands of the switch): the rest is copied in runs.
+constexpr std::array<bool, 256> RunStops = [] {
+    std::array<bool, 256> stops{};
+    for (int b = 0; b < 26; ++b) {
+        stops[static_cast<std::size_t>(b)] = true;
+    }
+    for (char c : {'|', ';', ':', '*', 'M', 'm', '\''}) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}();
+
 }  // namespace
 
 int PartLineExpander::expandPartStatement() {
@@ -82,6 +98,7 @@ int PartLineExpander::expandPartStatement() {
         if (reader.atInputEnd()) {
             return 1;
         }
+        reader.copyPlainRun(RunStops);
         const int ch = upperAscii(reader.copyNextNonBlank());
         if (reader.atInputEnd()) {
             return 1;

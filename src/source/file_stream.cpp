@@ -43,6 +43,7 @@ FileStream::FileStream() {
     if (!blocks.isReady()) {
         reportError(ErrorCode::OutOfMemory);
     }
+    pageData = {pageBuffer[0]->data(), pageBuffer[1]->data()};
 }
 
 FileStream::~FileStream() {

@@ -57,26 +57,49 @@ class FileStream {
     // virtual call; the derived readNext use it for the file's bytes).
     int readNextInPage() {
         if (position < length && holdsInCurrentPage(position)) {
-            return (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position++ & 0xFF)];
+            return pageData[currentBuffer][position++ & 0xFF];
         }
         return FileStream::readNext();
     }
     // writeNext of this class, inline for a byte of the current page.
     void writeNextInPage(int byte) {
         if (holdsInCurrentPage(position)) {
-            (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position++ & 0xFF)] =
-                static_cast<std::uint8_t>(byte);
+            pageData[currentBuffer][position++ & 0xFF] = static_cast<std::uint8_t>(byte);
             return;
         }
         FileStream::writeNext(byte);
+    }
+    // The bytes from position on that readNextInPage gives without leaving
+    // the current page: their number, with bytes set to the first.
+    std::int32_t readableInPage(const std::uint8_t*& bytes) const {
+        if (position < length && holdsInCurrentPage(position)) {
+            bytes = pageData[currentBuffer] + (position & 0xFF);
+            const std::int32_t inPage = PageSize - (position & 0xFF);
+            return length - position < inPage ? length - position : inPage;
+        }
+        return 0;
+    }
+    // count bytes through writeNext of this class, in one step when they fit
+    // into the current page.
+    void writeInPage(const std::uint8_t* bytes, int count) {
+        if (holdsInCurrentPage(position) && (position & 0xFF) + count <= PageSize) {
+            std::uint8_t* out = pageData[currentBuffer] + (position & 0xFF);
+            for (int i = 0; i < count; ++i) {
+                out[i] = bytes[i];
+            }
+            position += count;
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            writeNextInPage(bytes[i]);
+        }
     }
     // readNext() and skip(delta) for the lexical primitives: inline for a
     // plain byte of the current page of a stream that has plain bytes (see
     // plainFrom), through the virtual operations otherwise.
     int fastReadNext() {
         if (plainColumn != nullptr && position < length && holdsInCurrentPage(position)) {
-            const int byte =
-                (*pageBuffer[currentBuffer])[static_cast<std::size_t>(position & 0xFF)];
+            const int byte = pageData[currentBuffer][position & 0xFF];
             if (byte >= plainFrom) {
                 ++position;
                 ++*plainColumn;
@@ -84,6 +107,31 @@ class FileStream {
             }
         }
         return readNext();
+    }
+    // The byte at position when fastReadNext would take it inline, else -1,
+    // so that a primitive can look at a byte instead of reading it and giving
+    // it back; takePlain then reads it.
+    int peekPlain() const {
+        if (plainColumn != nullptr && position < length && holdsInCurrentPage(position)) {
+            const int byte = pageData[currentBuffer][position & 0xFF];
+            return byte >= plainFrom ? byte : -1;
+        }
+        return -1;
+    }
+    void takePlain() {
+        ++position;
+        ++*plainColumn;
+    }
+    // The bytes from position on in the current page (none for a stream
+    // without plain bytes), for a primitive that scans ahead; those it takes
+    // must be plain bytes, and it takes them with takePlain(count).
+    std::int32_t plainBytesAhead(const std::uint8_t*& bytes) const {
+        return plainColumn != nullptr ? readableInPage(bytes) : 0;
+    }
+    int plainMinimum() const { return plainFrom; }
+    void takePlain(std::int32_t count) {
+        position += count;
+        *plainColumn = static_cast<std::int16_t>(*plainColumn + count);
     }
     void fastSkip(std::int16_t delta) {
         if (plainColumn != nullptr) {
@@ -124,9 +172,9 @@ class FileStream {
 
   private:
     bool holdsInCurrentPage(std::int32_t offset) const {
-        return offset >= 0 && offset < MaxStreamLength &&
+        return static_cast<std::uint32_t>(offset) < static_cast<std::uint32_t>(MaxStreamLength) &&
                pageNumber[currentBuffer] == static_cast<std::uint16_t>(offset >> 8) &&
-               pageBuffer[currentBuffer] != nullptr;
+               pageData[currentBuffer] != nullptr;
     }
     // Makes the buffer holding page current, if either does.
     bool selectHeldPage(std::uint16_t page);
@@ -136,10 +184,12 @@ class FileStream {
     BlockFile& file();
 
     BlockFile blocks{StreamBlockSize, StreamBlockCount};
+    // The bytes of pageBuffer, for the inline paths.
+    std::array<std::uint8_t*, PageCount> pageData{};
 };
 
 // The work file "Zartmp01.tmp" between the passes, with its position markers.
-class TempStream : public FileStream {
+class TempStream final : public FileStream {
   public:
     static constexpr const char* FileName = "Zartmp01.tmp";
     static constexpr int ColumnMarker = 0x00;

@@ -3,26 +3,6 @@
 
 #include "source/file_stream.h"
 
-bool isBlank(int ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-bool isAsciiLetter(int ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-
-bool isAsciiDigit(int ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-bool isLeadByte(int ch) {
-    return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
-}
-
-int upperAscii(int ch) {
-    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-}
-
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -57,22 +37,77 @@ bool isWordByte(int ch) {
 
 }  // namespace
 
+// The scans below take blanks as plain bytes without looking.
+static_assert(TempStream::FirstPlainByte <= '\t');
+
+namespace {
+
+// readNumber on plain bytes of the current page, when the number and the byte
+// after it lie there: that byte would be read and given back, which changes
+// nothing. False, with nothing read, otherwise.
+bool readNumberAhead(FileStream& s, std::int16_t& number) {
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t available = s.plainBytesAhead(bytes);
+    std::int32_t at = 0;
+    while (at < available && isBlank(bytes[at])) {
+        ++at;
+    }
+    const bool negative = at < available && bytes[at] == '-';
+    at += negative ? 1 : 0;
+    const std::int32_t firstDigit = at;
+    std::uint16_t value = 0;
+    while (at < available && isAsciiDigit(bytes[at])) {
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(bytes[at] - '0'));
+        ++at;
+    }
+    if (at >= available || bytes[at] < s.plainMinimum()) {
+        return false;
+    }
+    // Blanks, '-' and digits are all plain bytes.
+    s.takePlain(at);
+    if (at == firstDigit) {
+        number = NoNumber;
+    } else {
+        number =
+            static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(0u - value) : value);
+    }
+    return true;
+}
+
+}  // namespace
+
 // Numbers wrap modulo 65536 as on the 16-bit machine the sources were written
 // for, so every step is done in unsigned 16-bit arithmetic.
 std::int16_t readNumber(FileStream& s) {
+    std::int16_t number = 0;
+    if (readNumberAhead(s, number)) {
+        return number;
+    }
     skipBlanks(s);
     const bool negative = accept(s, '-') != 0;
     std::uint16_t value = 0;
     bool anyDigit = false;
-    int ch = s.fastReadNext();
-    while (isAsciiDigit(ch)) {
+    for (;;) {
+        int ch = s.peekPlain();
+        if (ch >= 0) {
+            // Not read, so there is nothing to give back.
+            if (!isAsciiDigit(ch)) {
+                break;
+            }
+            s.takePlain();
+        } else {
+            ch = s.readNext();
+            if (!isAsciiDigit(ch)) {
+                // Also at the end of the data: the unget then steps back onto
+                // the last byte, which callers rely on as the one "unread"
+                // byte.
+                s.fastSkip(-1);
+                break;
+            }
+        }
         value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(ch - '0'));
         anyDigit = true;
-        ch = s.fastReadNext();
     }
-    // Also at the end of the data: the unget then steps back onto the last
-    // byte, which callers rely on as the one "unread" byte.
-    s.fastSkip(-1);
     if (!anyDigit) {
         return NoNumber;
     }
@@ -114,13 +149,34 @@ int hexDigitValue(int ch) {
     return -1;
 }
 
+// A byte that is read and given back again changes nothing when it is a
+// plain byte of the current page: such a byte is only looked at.
 void skipBlanks(FileStream& s) {
-    while (isBlank(s.fastReadNext())) {
+    for (;;) {
+        const int plain = s.peekPlain();
+        if (plain >= 0) {
+            if (!isBlank(plain)) {
+                return;
+            }
+            s.takePlain();
+        } else if (!isBlank(s.readNext())) {
+            s.fastSkip(-1);
+            return;
+        }
     }
-    s.fastSkip(-1);
 }
 
 int nextNonBlank(FileStream& s) {
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t available = s.plainBytesAhead(bytes);
+    std::int32_t at = 0;
+    while (at < available && isBlank(bytes[at])) {
+        ++at;
+    }
+    if (at < available && bytes[at] >= s.plainMinimum()) {
+        s.takePlain(at + 1);
+        return bytes[at];
+    }
     int ch = s.fastReadNext();
     while (isBlank(ch)) {
         ch = s.fastReadNext();
@@ -137,7 +193,15 @@ int skipUntil(FileStream& s, int ch) {
 }
 
 int accept(FileStream& s, int ch) {
-    if (s.fastReadNext() == ch) {
+    const int plain = s.peekPlain();
+    if (plain >= 0) {
+        if (plain != ch) {
+            return 0;
+        }
+        s.takePlain();
+        return 1;
+    }
+    if (s.readNext() == ch) {
         return 1;
     }
     s.fastSkip(-1);

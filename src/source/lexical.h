@@ -11,13 +11,25 @@ constexpr std::int16_t NoNumber = -32767;
 // ^Z, which old editors put at the end of a text file: it ends a statement.
 constexpr int EndOfFileMark = 0x1A;
 
-bool isBlank(int ch);  // space, tab, LF, VT, FF, CR
-bool isAsciiLetter(int ch);
-bool isAsciiDigit(int ch);
-bool isLeadByte(int ch);  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+// space, tab, LF, VT, FF, CR
+constexpr bool isBlank(int ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+constexpr bool isAsciiLetter(int ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+constexpr bool isAsciiDigit(int ch) {
+    return ch >= '0' && ch <= '9';
+}
+// Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+constexpr bool isLeadByte(int ch) {
+    return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
+}
 // Folds a to z only: names, keywords and commands ignore ASCII case, while
 // bytes above 127 (Shift-JIS) are compared as they are.
-int upperAscii(int ch);
+constexpr int upperAscii(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 std::int16_t readNumber(FileStream& s);

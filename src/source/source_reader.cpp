@@ -205,6 +205,28 @@ int SourceReader::copyNext() {
     return ch;
 }
 
+int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
+    if (frameIndex >= 0 || atEnd || runSettings.workStream == nullptr) {
+        return 0;
+    }
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t available = readableInPage(bytes);
+    std::int32_t count = 0;
+    while (count < available && bytes[count] >= FirstTextByte && !stop[bytes[count]]) {
+        ++count;
+    }
+    if (count == 0) {
+        return 0;
+    }
+    position += count;
+    if (positionMarking) {
+        column = static_cast<std::int16_t>(column + count);
+    }
+    lastWasLeadByte = isLeadByte(bytes[count - 1]);
+    runSettings.workStream->writeInPage(bytes, count);
+    return count;
+}
+
 int SourceReader::copyNextNonBlank() {
     int ch = copyNext();
     while (isBlank(ch)) {

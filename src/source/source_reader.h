@@ -48,7 +48,7 @@ struct IncludeFrame {
 // reads of that number see ';' and '\' as plain bytes.
 extern bool readingArgumentNumber;
 
-class SourceReader : public FileStream {
+class SourceReader final : public FileStream {
   public:
     SourceReader();
     ~SourceReader() override;
@@ -62,6 +62,11 @@ class SourceReader : public FileStream {
     // Read one byte and copy it into the work file: a line feed as a line end,
     // bytes below 26 dropped.
     int copyNext();
+    // Copies what copyNext would copy one byte at a time, as long as that is
+    // all there is to do: while the file itself is read (no macro text, not
+    // at its end), its text bytes of the current page that are no line feed
+    // and that stop does not mark. Gives how many.
+    int copyPlainRun(const std::array<bool, 256>& stop);
     int copyNextNonBlank();
     int copyUntil(int ch);
     void writeLineEnd();

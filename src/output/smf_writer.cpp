@@ -482,13 +482,22 @@ void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
         }
         return;
     }
-    std::array<std::uint8_t, MaxQuantityBytes + 3> bytes{};
-    int n = encodeQuantity(delta, bytes.data());
-    bytes[static_cast<std::size_t>(n++)] = e.status;
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[static_cast<std::size_t>(n++)] = data[i];
+    // Straight into the output's page: assembled elsewhere first, the bytes
+    // would be loaded again before their stores had landed.
+    if (std::uint8_t* out = output->roomInPage(MaxQuantityBytes + 3)) {
+        int n = encodeQuantity(delta, out);
+        out[n++] = e.status;
+        for (std::size_t i = 0; i < size; ++i) {
+            out[n++] = data[i];
+        }
+        output->advanceInPage(n);
+        return;
     }
-    output->writeInPage(bytes.data(), n);
+    writeQuantity(delta);
+    writeByte(e.status);
+    for (std::size_t i = 0; i < size; ++i) {
+        writeByte(data[i]);
+    }
 }
 
 void SmfWriter::writeByte(int byte) {

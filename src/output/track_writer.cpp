@@ -49,12 +49,14 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     if (used != 0 && count >= 0 && quantityBytes + count <= StorePageSize - used) {
         // Byte by byte: the status byte was just stored, and a wider load
         // over it would have to wait for that store.
+        std::uint8_t* out = writePointer;
         for (int i = 0; i < quantityBytes; ++i) {
-            *writePointer++ = quantity[i];
+            *out++ = quantity[i];
         }
         for (int i = 0; i < count; ++i) {
-            *writePointer++ = bytes[i];
+            *out++ = bytes[i];
         }
+        writePointer = out;
         lastEventPos = nextPosition + quantityBytes;
         nextPosition += quantityBytes + count;
         store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;

@@ -69,8 +69,7 @@ std::uint8_t noteNumber(const PartState& part, int pitchClass) {
 }
 
 NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) {
-    NoteOptions options;
-    options.gate = part.gate;
+    std::int16_t gate = part.gate;
     VelocityItem item;
     if (accept(in, '(') != 0) {
         for (;;) {
@@ -86,7 +85,7 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
                 break;
             }
             if (ch == 'Q' || ch == 'q') {
-                readGate(song, part, in, options.gate);
+                readGate(song, part, in, gate);
                 continue;
             }
             const std::int16_t n = readNumber(in);
@@ -101,8 +100,9 @@ NoteOptions readNoteOptions(SongContext& song, PartState& part, FileStream& in) 
         }
     }
     const std::int32_t velocity = item.relative ? currentVelocity(part) + item.amount : item.amount;
-    options.velocity = static_cast<std::uint8_t>(std::clamp(velocity, 0, MaxVelocity));
-    return options;
+    // Put together from its values only at the end: stored field by field, the
+    // record would be loaded whole before the stores had landed.
+    return NoteOptions{static_cast<std::uint8_t>(std::clamp(velocity, 0, MaxVelocity)), gate};
 }
 
 bool readNote(SongContext& song, PartState& part, FileStream& in, int letter, NoteChoice& choice) {

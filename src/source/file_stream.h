@@ -79,6 +79,16 @@ class FileStream {
         }
         return 0;
     }
+    // Where count bytes at position go when they fit into the current page
+    // (then written there directly, and passed with advanceInPage), else
+    // nullptr.
+    std::uint8_t* roomInPage(int count) {
+        if (holdsInCurrentPage(position) && (position & 0xFF) + count <= PageSize) {
+            return pageData[currentBuffer] + (position & 0xFF);
+        }
+        return nullptr;
+    }
+    void advanceInPage(int count) { position += count; }
     // count bytes through writeNext of this class, in one step when they fit
     // into the current page.
     void writeInPage(const std::uint8_t* bytes, int count) {

@@ -7,9 +7,11 @@
 For every size PxN (P parts of N notes and rests, see make_song.py) the same
 music is written as MML and as ABC. Each round runs zarvo /F1, abc2midi and
 zarvo /F0, one after the other, so that both programs see the same state of
-the machine; the table shows the medians over the rounds of wall time, CPU
-time (user + system) and peak resident memory (/usr/bin/time -v), and the
-ratio zarvo /F1 : abc2midi. midicsv then checks that zarvo's files and
+the machine; the table shows the medians over the rounds of wall time and CPU
+time (user + system, from the rusage of each run), the peak resident memory
+that /usr/bin/time -v reports for one more run, and the ratio zarvo /F1 :
+abc2midi. The timed runs start the programs directly, so that the start of
+/usr/bin/time is not counted. midicsv then checks that zarvo's files and
 abc2midi's hold the same notes (onset, key and length on a grid of 1/48
 quarter; abc2midi strikes its notes one tick late).
 
@@ -40,29 +42,32 @@ class Run:
 
 
 def timed(command, cwd, env):
-    """Runs command under /usr/bin/time -v; wall time measured here, CPU time
-    from the rusage of the time process (which includes the program), the peak
-    memory from time's report."""
-    report = os.path.join(cwd, "time.txt")
+    """Runs command directly: wall time measured here around the start and
+    the end of the process, CPU time (user + system) and the peak resident
+    set from its rusage, which is where /usr/bin/time -v takes them too."""
     start = time.perf_counter()
-    process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, env=env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, _, usage = os.wait4(process.pid, 0)
+    process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
     wall = time.perf_counter() - start
     process.returncode = 0  # reaped above; Popen must not wait again
+    return Run(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss,
+               os.waitstatus_to_exitcode(status))
+
+
+def time_v(command, cwd, env):
+    """Peak resident set and exit status as /usr/bin/time -v reports them."""
+    report = os.path.join(cwd, "time.txt")
+    subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, env=env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
     peak = 0
-    status = 0
     with open(report, encoding="utf-8", errors="replace") as f:
         for line in f:
             line = line.strip()
             if line.startswith("Maximum resident set size (kbytes):"):
                 peak = int(line.split(":")[1])
-            elif line.startswith("Exit status:"):
-                status = int(line.split(":")[1])
-            elif line.startswith("Command exited with non-zero status"):
-                status = int(line.split()[-1])
-    return Run(wall, usage.ru_utime + usage.ru_stime, peak, status)
+    return peak
 
 
 def syscalls(command, cwd, env):
@@ -164,7 +169,8 @@ def main():
                 for kind in ("F1", "abc", "F0"):
                     if kind != "abc" or use_abc:
                         runs[kind].append(timed(commands[kind], work, env))
-            row = {"size": "%d × %s" % (parts, format(count, ",")), "runs": runs}
+            peaks = {kind: time_v(commands[kind], work, env) for kind in runs if runs[kind]}
+            row = {"size": "%d × %s" % (parts, format(count, ",")), "runs": runs, "peaks": peaks}
             for kind in ("F1", "F0"):
                 status = runs[kind][-1].status
                 if status != 0:
@@ -202,17 +208,19 @@ def main():
     return 1 if failures else 0
 
 
-def figures(runs):
+def figures(runs, peak_kib=None):
+    """Medians of wall and CPU time; the peak from /usr/bin/time -v when given,
+    else the median of the runs' own."""
     if not runs:
         return None
-    return (median([r.wall for r in runs]), median([r.cpu for r in runs]),
-            median([r.peak_kib for r in runs]) / 1024)
+    peak = peak_kib if peak_kib else median([r.peak_kib for r in runs])
+    return (median([r.wall for r in runs]), median([r.cpu for r in runs]), peak / 1024)
 
 
 def print_row(row, out):
     parts = [row["size"]]
     for kind in ("F1", "F0", "abc"):
-        f = figures(row["runs"][kind])
+        f = figures(row["runs"][kind], row["peaks"].get(kind))
         if f:
             parts.append("%s %.3f s wall %.3f s cpu %.2f MiB" % ((kind,) + f))
     for key in ("check1", "check0", "identical", "note"):
@@ -239,7 +247,7 @@ def print_table(rows, args):
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for row in rows:
-        f1, f0, abc = (figures(row["runs"][k]) for k in ("F1", "F0", "abc"))
+        f1, f0, abc = (figures(row["runs"][k], row["peaks"].get(k)) for k in ("F1", "F0", "abc"))
         cells = [row["size"]]
         for f in (f1, f0):
             cells += [cell(f[0]), cell(f[1]), cell(f[2], " MiB")]

@@ -224,7 +224,8 @@ void SmfWriter::readEventBody(int stream, Event& e) {
     e.complete = true;
 }
 
-std::int32_t SmfWriter::readRecord(int stream, std::int16_t& tag, Event& e) {
+[[gnu::always_inline]] inline std::int32_t SmfWriter::readRecord(int stream, std::int16_t& tag,
+                                                                 Event& e) {
     std::int32_t delta = 0;
     if (readRecordInPage(stream, delta, tag, e)) {
         return delta;
@@ -236,7 +237,8 @@ std::int32_t SmfWriter::readRecord(int stream, std::int16_t& tag, Event& e) {
     return delta;
 }
 
-bool SmfWriter::readRecordInPage(int stream, std::int32_t& delta, std::int16_t& tag, Event& e) {
+[[gnu::always_inline]] inline bool SmfWriter::readRecordInPage(int stream, std::int32_t& delta,
+                                                               std::int16_t& tag, Event& e) {
     const auto k = static_cast<std::size_t>(stream);
     const std::int32_t position = readPosition[k];
     if (position % StorePageSize == 0) {

@@ -2,6 +2,8 @@
 // fractions and the part's carried remainder.
 #include "part/length_reader.h"
 
+#include <array>
+
 #include "core/diagnostics.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -25,12 +27,39 @@ void settleCarry(PartState& part) {
 // Ticks of a 1/n note and the remainder in 1/100000 tick. Worked out in 64
 // bits so that a large time base neither wraps the whole note nor the
 // remainder; with ordinary time bases the values are the 16-bit ones.
-void noteValue(const SongContext& song, std::int16_t n, std::int32_t& ticks,
-               std::int32_t& fraction) {
-    const std::int64_t whole = 4 * static_cast<std::int64_t>(song.timebase);
+void computeNoteValue(std::int16_t timebase, std::int16_t n, std::int32_t& ticks,
+                      std::int32_t& fraction) {
+    const std::int64_t whole = 4 * static_cast<std::int64_t>(timebase);
     const std::int64_t t = whole / n;
     ticks = static_cast<std::int32_t>(t);
     fraction = static_cast<std::int32_t>(whole * FractionUnit / n - t * FractionUnit);
+}
+
+// The values of the lengths 1 to 128, which are nearly all a song writes, are
+// worked out once per time base: each costs two 64-bit divisions.
+constexpr int RememberedLengths = 128;
+struct RememberedValue {
+    bool known = false;
+    std::int16_t timebase = 0;
+    std::int32_t ticks = 0;
+    std::int32_t fraction = 0;
+};
+std::array<RememberedValue, RememberedLengths + 1> rememberedValues{};
+
+void noteValue(const SongContext& song, std::int16_t n, std::int32_t& ticks,
+               std::int32_t& fraction) {
+    if (n < 1 || n > RememberedLengths) {
+        computeNoteValue(song.timebase, n, ticks, fraction);
+        return;
+    }
+    RememberedValue& value = rememberedValues[static_cast<std::size_t>(n)];
+    if (!value.known || value.timebase != song.timebase) {
+        computeNoteValue(song.timebase, n, value.ticks, value.fraction);
+        value.timebase = song.timebase;
+        value.known = true;
+    }
+    ticks = value.ticks;
+    fraction = value.fraction;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/run_settings.h"
 #include "platform/system.h"
 #include "source/file_stream.h"
+#include "source/lexical.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -156,6 +157,42 @@ TEST_F(TempStreamTest, RewindStartsPass2Afresh) {
     EXPECT_FALSE(s.atEnd);
     EXPECT_EQ(s.readNext(), 0x0D);
     EXPECT_EQ(s.lineNumber, 7);
+}
+
+// The primitives take the work file's text bytes within a page without
+// going through readNext; across a page end and at a marker they must read as
+// readNext reads, with the same position and column.
+TEST_F(TempStreamTest, NumbersReadAlikeAcrossPageEndsAndMarkers) {
+    constexpr int Column = 40;
+    for (int start = 240; start <= 262; ++start) {
+        for (int variant = 0; variant < 3; ++variant) {
+            std::vector<int> bytes(static_cast<std::size_t>(start), 'x');
+            bytes.insert(bytes.end(), {' ', ' '});
+            if (variant == 1) {
+                bytes.insert(bytes.end(), {TempStream::ColumnMarker, Column, 0});
+            }
+            bytes.insert(bytes.end(), {'1', '2', '3'});
+            if (variant == 2) {
+                bytes.insert(bytes.end(), {TempStream::ColumnMarker, Column, 0});
+            }
+            bytes.insert(bytes.end(), {' ', '.', ';'});
+            TempStream s;
+            fill(s, bytes);
+            for (int i = 0; i < start; ++i) {
+                s.readNext();
+            }
+            const std::string where = std::to_string(start) + "/" + std::to_string(variant);
+            EXPECT_EQ(readNumber(s), 123) << where;
+            EXPECT_EQ(nextNonBlank(s), '.') << where;
+            EXPECT_EQ(s.tell(), static_cast<std::int32_t>(bytes.size()) - 1) << where;
+            // Seven characters after the prefix; a marker sets the column of
+            // the character after it.
+            const int expected = variant == 0 ? start + 7 : variant == 1 ? Column + 5 : Column + 2;
+            EXPECT_EQ(s.column, expected) << where;
+            EXPECT_EQ(accept(s, ';'), 1) << where;
+            EXPECT_FALSE(s.atEnd) << where;
+        }
+    }
 }
 
 }  // namespace

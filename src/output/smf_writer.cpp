@@ -237,8 +237,7 @@ void SmfWriter::readEventBody(int stream, Event& e) {
     return delta;
 }
 
-[[gnu::always_inline]] inline bool SmfWriter::readRecordInPage(int stream, std::int32_t& delta,
-                                                               std::int16_t& tag, Event& e) {
+bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
     const auto k = static_cast<std::size_t>(stream);
     const std::int32_t position = readPosition[k];
     if (position % StorePageSize == 0) {
@@ -248,12 +247,12 @@ void SmfWriter::readEventBody(int stream, Event& e) {
         std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
     const std::uint8_t* bytes = readPointer[k];
     std::int32_t used = 0;
-    std::int16_t t = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
+    r.tag = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
     if (stream < PartStreamBase) {
         if (used >= available) {
             return false;
         }
-        t = bytes[used++];
+        r.tag = bytes[used++];
     }
     std::int32_t value = 0;
     int count = 0;
@@ -271,25 +270,61 @@ void SmfWriter::readEventBody(int stream, Event& e) {
     if (used >= available) {
         return false;
     }
-    const std::uint8_t status = bytes[used++];
-    const int fixed = fixedDataBytes(status);
-    if (fixed < 0 || used + fixed > available) {
+    r.status = bytes[used++];
+    r.size = fixedDataBytes(r.status);
+    if (r.size < 0 || used + r.size > available) {
         return false;
     }
-    quantityBytes = static_cast<std::int16_t>(count);
-    tag = t;
-    delta = value;
-    e.status = status;
+    r.quantityBytes = count;
+    r.delta = value;
+    r.data = bytes + used;
+    r.used = used + r.size;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool SmfWriter::readRecordInPage(int stream, std::int32_t& delta,
+                                                               std::int16_t& tag, Event& e) {
+    PageRecord r;
+    if (!findRecordInPage(stream, r)) {
+        return false;
+    }
+    quantityBytes = static_cast<std::int16_t>(r.quantityBytes);
+    tag = r.tag;
+    delta = r.delta;
+    e.status = r.status;
     e.isLong = false;
-    e.shortCount = static_cast<std::uint8_t>(fixed);
-    for (int i = 0; i < fixed; ++i) {
-        e.shortData[static_cast<std::size_t>(i)] = bytes[used + i];
+    e.shortCount = static_cast<std::uint8_t>(r.size);
+    for (int i = 0; i < r.size; ++i) {
+        e.shortData[static_cast<std::size_t>(i)] = r.data[i];
     }
     e.complete = true;
-    used += fixed;
-    readPosition[k] += used;
-    readPointer[k] += used;
+    const auto k = static_cast<std::size_t>(stream);
+    readPosition[k] += r.used;
+    readPointer[k] += r.used;
     return true;
+}
+
+// What the merge would do with each record that follows in the page when the
+// stream is the only one left: take it next, and write it if it is the
+// chunk's. Done here at once, record by record, without holding it back.
+void SmfWriter::copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& time,
+                                  std::int64_t& lastWritten) {
+    const auto k = static_cast<std::size_t>(stream);
+    PageRecord r;
+    while (findRecordInPage(stream, r)) {
+        quantityBytes = static_cast<std::int16_t>(r.quantityBytes);
+        readPosition[k] += r.used;
+        readPointer[k] += r.used;
+        tag = r.tag;
+        eventTag = r.tag;
+        time += r.delta;
+        if ((outputTrack == EveryTrack || r.tag == outputTrack) && isWrittenKind(r.status)) {
+            writeEventBytes(static_cast<std::int32_t>(std::min<std::int64_t>(
+                                time - lastWritten, std::int64_t{MaxQuantity} + 1)),
+                            r.status, r.data, static_cast<std::size_t>(r.size));
+            lastWritten = time;
+        }
+    }
 }
 
 // Deleted and time-only events only carry time. A lone data byte (0x20-0x7F)
@@ -420,7 +455,13 @@ void SmfWriter::writeTrack(int number) {
                        e);
             lastWritten = nextTime[c];
         }
-        const std::int32_t delta = e.complete ? readRecord(chosen, tags[c], e) : -1;
+        std::int32_t delta = -1;
+        if (e.complete) {
+            if (activeCount == 1) {
+                copyRecordsInPage(chosen, tags[c], nextTime[c], lastWritten);
+            }
+            delta = readRecord(chosen, tags[c], e);
+        }
         if (delta >= 0) {
             nextTime[c] += delta;
             continue;
@@ -474,11 +515,14 @@ void SmfWriter::writeQuantity(std::int32_t value) {
 }
 
 void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
-    const std::size_t size = e.size();
-    const std::uint8_t* data = e.data();
+    writeEventBytes(delta, e.status, e.data(), e.size());
+}
+
+void SmfWriter::writeEventBytes(std::int32_t delta, std::uint8_t status, const std::uint8_t* data,
+                                std::size_t size) {
     if (delta > MaxQuantity || size > 2) {
         writeQuantity(delta);
-        writeByte(e.status);
+        writeByte(status);
         for (std::size_t i = 0; i < size; ++i) {
             writeByte(data[i]);
         }
@@ -488,7 +532,7 @@ void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
     // would be loaded again before their stores had landed.
     if (std::uint8_t* out = output->roomInPage(MaxQuantityBytes + 3)) {
         int n = encodeQuantity(delta, out);
-        out[n++] = e.status;
+        out[n++] = status;
         for (std::size_t i = 0; i < size; ++i) {
             out[n++] = data[i];
         }
@@ -496,7 +540,7 @@ void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
         return;
     }
     writeQuantity(delta);
-    writeByte(e.status);
+    writeByte(status);
     for (std::size_t i = 0; i < size; ++i) {
         writeByte(data[i]);
     }

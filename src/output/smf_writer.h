@@ -64,9 +64,24 @@ class SmfWriter {
     // stream, the body then not read), the tag and e as readEventHeader and
     // readEventBody give them.
     std::int32_t readRecord(int stream, std::int16_t& tag, Event& e);
-    // readRecord for a record of fixed size that lies whole in the loaded page;
-    // false, with nothing read, for any other.
+    // A record of fixed size that lies whole in its stream's loaded page.
+    struct PageRecord {
+        std::int32_t used = 0;  // bytes of the record
+        std::int32_t delta = 0;
+        int quantityBytes = 0;
+        std::int16_t tag = 0;
+        std::uint8_t status = 0;
+        int size = 0;  // data bytes after the status
+        const std::uint8_t* data = nullptr;
+    };
+    // The stream's next record when it is such a record (nothing is read).
+    bool findRecordInPage(int stream, PageRecord& r) const;
+    // readRecord for such a record; false, with nothing read, for any other.
     bool readRecordInPage(int stream, std::int32_t& delta, std::int16_t& tag, Event& e);
+    // With the stream the only one left in the merge: takes and writes the
+    // records that follow in its page, as the merge would one by one.
+    void copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& time,
+                           std::int64_t& lastWritten);
     bool isWrittenKind(std::uint8_t status) const;
     std::size_t chooseNextStream(const std::array<std::int16_t, StreamCount>& active,
                                  std::size_t activeCount,
@@ -82,6 +97,8 @@ class SmfWriter {
     void writeByte(int byte);
     // The event's delta, status and data.
     void writeEvent(std::int32_t delta, const Event& e);
+    void writeEventBytes(std::int32_t delta, std::uint8_t status, const std::uint8_t* data,
+                         std::size_t size);
 
     TrackStore* store;
     std::unique_ptr<FileStream> output;

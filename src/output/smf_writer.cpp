@@ -403,6 +403,16 @@ bool SmfWriter::endsNote(const Event& e, const Event& noteOn) {
 // chooseNextStream for the order at equal times).
 void SmfWriter::writeTrack(int number) {
     std::printf("Writing... ﾄﾗｯｸ %d", number);
+    const std::int32_t lengthField = beginChunk();
+    Merge merge;
+    startMerge(merge);
+    mergeStreams(merge);
+    writeEndOfTrack(merge);
+    const std::int32_t length = finishChunk(lengthField);
+    std::printf("(%ld bytes)\n", static_cast<long>(length));
+}
+
+std::int32_t SmfWriter::beginChunk() {
     for (int k = 0; k < StreamCount; ++k) {
         readPointer[static_cast<std::size_t>(k)] = bufferStart[static_cast<std::size_t>(k)];
     }
@@ -413,83 +423,86 @@ void SmfWriter::writeTrack(int number) {
     for (int i = 0; i < 4; ++i) {
         writeByte(0);
     }
+    return lengthField;
+}
 
-    // Only the streams that still hold events are compared, in increasing
-    // stream order, so that the lower stream wins at equal times. A part's
-    // chunk leaves out the other parts' own streams: none of their events
-    // can be written there, and they cannot change the order of those that
-    // are (one of them is first among equal times only when no internal track
-    // is due then, and the part's own event due with it then comes first or
-    // next anyway).
-    std::array<std::int16_t, StreamCount> active{};
-    std::size_t activeCount = 0;
-    std::array<std::int64_t, StreamCount> nextTime{};
-    std::array<std::int16_t, StreamCount> tags{};
+// Only the streams that still hold events are compared, in increasing stream
+// order, so that the lower stream wins at equal times. A part's chunk leaves
+// out the other parts' own streams: none of their events can be written
+// there, and they cannot change the order of those that are (one of them is
+// first among equal times only when no internal track is due then, and the
+// part's own event due with it then comes first or next anyway).
+void SmfWriter::startMerge(Merge& m) {
     for (int k = 0; k < StreamCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         readPosition[i] = startPosition[i];
         if (readPosition[i] >= 0 && mayHoldEventsOfChunk(k)) {
-            const std::int32_t delta = readRecord(k, tags[i], nextEvent[i]);
+            const std::int32_t delta = readRecord(k, m.tags[i], nextEvent[i]);
             if (delta >= 0) {
-                active[activeCount++] = static_cast<std::int16_t>(k);
+                m.active[m.activeCount++] = static_cast<std::int16_t>(k);
             }
-            nextTime[i] = delta;
+            m.nextTime[i] = delta;
         }
     }
+}
+
+void SmfWriter::mergeStreams(Merge& m) {
     const int ownStream = outputTrack > 0 ? PartStreamBase - 1 + outputTrack : -1;
-    std::int64_t lastWritten = 0;
-    std::int64_t latestEnd = 0;
-    std::int64_t partEnd = 0;
-    while (activeCount > 0) {
+    while (m.activeCount > 0) {
         const std::size_t slot =
-            activeCount == 1 ? 0 : chooseNextStream(active, activeCount, nextTime);
-        const int chosen = active[slot];
+            m.activeCount == 1 ? 0 : chooseNextStream(m.active, m.activeCount, m.nextTime);
+        const int chosen = m.active[slot];
         const auto c = static_cast<std::size_t>(chosen);
         currentStream = static_cast<std::int16_t>(chosen);
-        eventTag = tags[c];
+        eventTag = m.tags[c];
         Event& e = nextEvent[c];
         const bool selected = outputTrack == EveryTrack || eventTag == outputTrack;
         if (e.complete && selected && isWrittenKind(e.status)) {
             writeEvent(static_cast<std::int32_t>(std::min<std::int64_t>(
-                           nextTime[c] - lastWritten, std::int64_t{MaxQuantity} + 1)),
+                           m.nextTime[c] - m.lastWritten, std::int64_t{MaxQuantity} + 1)),
                        e);
-            lastWritten = nextTime[c];
+            m.lastWritten = m.nextTime[c];
         }
         std::int32_t delta = -1;
         if (e.complete) {
-            if (activeCount == 1) {
-                copyRecordsInPage(chosen, tags[c], nextTime[c], lastWritten);
+            if (m.activeCount == 1) {
+                copyRecordsInPage(chosen, m.tags[c], m.nextTime[c], m.lastWritten);
             }
-            delta = readRecord(chosen, tags[c], e);
+            delta = readRecord(chosen, m.tags[c], e);
         }
         if (delta >= 0) {
-            nextTime[c] += delta;
+            m.nextTime[c] += delta;
             continue;
         }
-        std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
-                  active.begin() + static_cast<std::ptrdiff_t>(activeCount),
-                  active.begin() + static_cast<std::ptrdiff_t>(slot));
-        --activeCount;
-        latestEnd = std::max(latestEnd, nextTime[c]);
+        std::copy(m.active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
+                  m.active.begin() + static_cast<std::ptrdiff_t>(m.activeCount),
+                  m.active.begin() + static_cast<std::ptrdiff_t>(slot));
+        --m.activeCount;
+        m.latestEnd = std::max(m.latestEnd, m.nextTime[c]);
         if (chosen == ownStream) {
-            partEnd = nextTime[c];
+            m.partEnd = m.nextTime[c];
         }
     }
-    // Format 0 ends with the last stream to end; a part's chunk at the part's
-    // end (its trailing rests included) or after its last event, whichever is
-    // later; the conductor's right after its last event.
-    std::int64_t endTime = lastWritten;
+}
+
+// Format 0 ends with the last stream to end; a part's chunk at the part's end
+// (its trailing rests included) or after its last event, whichever is later;
+// the conductor's right after its last event.
+void SmfWriter::writeEndOfTrack(const Merge& m) {
+    std::int64_t endTime = m.lastWritten;
     if (outputTrack == EveryTrack) {
-        endTime = std::max(lastWritten, latestEnd);
+        endTime = std::max(m.lastWritten, m.latestEnd);
     } else if (outputTrack > 0) {
-        endTime = std::max(lastWritten, partEnd);
+        endTime = std::max(m.lastWritten, m.partEnd);
     }
     writeQuantity(static_cast<std::int32_t>(
-        std::min<std::int64_t>(endTime - lastWritten, std::int64_t{MaxQuantity} + 1)));
+        std::min<std::int64_t>(endTime - m.lastWritten, std::int64_t{MaxQuantity} + 1)));
     writeByte(0xFF);
     writeByte(0x2F);
     writeByte(0x00);
+}
 
+std::int32_t SmfWriter::finishChunk(std::int32_t lengthField) {
     const std::int32_t end = output->tell();
     const std::int32_t length = end - lengthField - 4;
     output->seek(lengthField);
@@ -497,7 +510,7 @@ void SmfWriter::writeTrack(int number) {
         writeByte((length >> shift) & 0xFF);
     }
     output->seek(end);
-    std::printf("(%ld bytes)\n", static_cast<long>(length));
+    return length;
 }
 
 // A gap of 2^28 ticks or more has no four-byte form; writing the longest one

@@ -91,8 +91,30 @@ class SmfWriter {
     bool partHasEvents(int partTrack);
     void findTracks();
 
+    // The streams being merged into one chunk: those that still hold events
+    // (in increasing stream order), each with the time and tag of its next
+    // event.
+    struct Merge {
+        std::array<std::int16_t, StreamCount> active{};
+        std::size_t activeCount = 0;
+        std::array<std::int64_t, StreamCount> nextTime{};
+        std::array<std::int16_t, StreamCount> tags{};
+        std::int64_t lastWritten = 0;
+        std::int64_t latestEnd = 0;
+        std::int64_t partEnd = 0;
+    };
+
     void writeHeader(int format);
+    // One chunk: its header with a length field filled in at its end, the
+    // merged events of outputTrack and the end of the track.
     void writeTrack(int number);
+    // Writes the chunk header; gives where its length goes.
+    std::int32_t beginChunk();
+    void startMerge(Merge& m);
+    void mergeStreams(Merge& m);
+    void writeEndOfTrack(const Merge& m);
+    // Fills in the length; gives it.
+    std::int32_t finishChunk(std::int32_t lengthField);
     void writeQuantity(std::int32_t value);
     void writeByte(int byte);
     // The event's delta, status and data.

@@ -87,6 +87,15 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
         reportError(ErrorCode::MissingNote);
         return;
     }
+    if (length == LengthOutOfRange) {
+        return;
+    }
+    // Played note by note, the chord would otherwise stop half-way.
+    for (int i = 0; i < chord.count; ++i) {
+        if (!noteFits(part, chord.notes[static_cast<std::size_t>(i)].options.gate, length)) {
+            return;
+        }
+    }
     // As in a track split every event goes to an internal track, so that the
     // notes can overlap; registered waveforms run once for the whole chord.
     const std::uint8_t savedDepth = song.splitDepth;

@@ -43,12 +43,17 @@ SyncRequest readSyncRequest(TempStream& in) {
 
 // Moves a part so that its line starts at lineStart; false when the part
 // would have to go back before the last event of its stream (its pending
-// delta is then 0).
-bool moveLineStart(PartState& r, std::int32_t lineStart) {
-    const std::int32_t d = lineStart - r.lineStartTime;
-    r.pendingDelta += d;
-    r.time += d;
-    r.lineStartTime = lineStart;
+// delta is then 0). A move beyond the latest time is error 20 and leaves the
+// part where it is.
+bool moveLineStart(PartState& r, std::int64_t lineStart) {
+    const std::int64_t d = lineStart - r.lineStartTime;
+    if (lineStart > LatestTime || lineStart < -LatestTime || !r.canAdvance(d)) {
+        reportError(ErrorCode::OutOfRange);
+        return true;
+    }
+    r.pendingDelta += static_cast<std::int32_t>(d);
+    r.time += static_cast<std::int32_t>(d);
+    r.lineStartTime = static_cast<std::int32_t>(lineStart);
     r.fractionCarry = 0;
     if (r.pendingDelta < 0) {
         r.pendingDelta = 0;
@@ -63,15 +68,19 @@ void syncWithPart(SongContext& song, PartState& p, int number) {
         return;
     }
     const PartState& q = song.parts[static_cast<std::size_t>(number - 1)];
-    if (!moveLineStart(p, q.lineStartTime + p.syncOffset)) {
+    if (!moveLineStart(p, std::int64_t{q.lineStartTime} + p.syncOffset)) {
         reportError(ErrorCode::CannotSynchronise);
     }
 }
 
 void setOffset(PartState& p, std::int16_t offset) {
     const std::int32_t d = offset - p.syncOffset;
-    if (p.pendingDelta + d < 0) {
+    if (std::int64_t{p.pendingDelta} + d < 0) {
         reportError(ErrorCode::CannotSynchronise);
+        return;
+    }
+    if (!p.canAdvance(d)) {
+        reportError(ErrorCode::OutOfRange);
         return;
     }
     p.time += d;
@@ -79,16 +88,16 @@ void setOffset(PartState& p, std::int16_t offset) {
     p.syncOffset = offset;
 }
 
-std::int32_t furthestClock(const SongContext& song) {
-    std::int32_t maxClock = 0;
+std::int64_t furthestClock(const SongContext& song) {
+    std::int64_t maxClock = 0;
     for (const PartState& r : song.parts) {
-        maxClock = std::max(maxClock, r.lineStartTime - r.syncOffset);
+        maxClock = std::max(maxClock, std::int64_t{r.lineStartTime} - r.syncOffset);
     }
     return maxClock;
 }
 
 void syncWithFurthest(SongContext& song, PartState& p, bool allParts) {
-    const std::int32_t maxClock = furthestClock(song);
+    const std::int64_t maxClock = furthestClock(song);
     if (!allParts) {
         if (!moveLineStart(p, p.syncOffset + maxClock)) {
             reportError(ErrorCode::CannotSynchronise);

@@ -45,7 +45,7 @@ void startEnvelope(PartState& part, std::int8_t curve, int target, std::int32_t 
     envelope.curve = curve;
     envelope.target = static_cast<std::uint16_t>(clampDataByte(target));
     envelope.startTime = part.time;
-    envelope.endTime = part.time + length;
+    envelope.endTime = laterTime(part.time, length);
     part.velocityEnvelopeActive = true;
 }
 
@@ -55,7 +55,7 @@ void startRandomPeriod(PartState& part, int first, int second, std::int32_t leng
     envelope.startTime = (clampDataByte(first) << 8) | clampDataByte(second);
     // The velocity of before the period comes back when it ends.
     envelope.target = part.velocity;
-    envelope.endTime = part.time + length;
+    envelope.endTime = laterTime(part.time, length);
     part.velocityEnvelopeActive = true;
 }
 
@@ -121,6 +121,9 @@ bool readVelocityList(SongContext& song, PartState& part, TempStream& in, int& v
         skipPastClosingParen(in);
         return false;
     }
+    if (length == LengthOutOfRange) {
+        return false;  // reported; the velocity stays as it is
+    }
     if (random) {
         startRandomPeriod(part, a, b, length);
     } else {
@@ -152,6 +155,9 @@ void readStepEnvelope(SongContext& song, PartState& part, TempStream& in, int si
     }
     if (!acceptAfterBlanks(in, ')')) {
         reportError(ErrorCode::Syntax);
+        return;
+    }
+    if (length == LengthOutOfRange) {
         return;
     }
     const int target = part.velocity + sign * amount;

@@ -113,8 +113,19 @@ static_assert(coversEveryCode(ErrorTexts, ErrorCount), "one text per error code"
 static_assert(coversEveryCode(WarningTexts, WarningCount), "one text per warning code");
 
 constexpr std::size_t ReportLineSize = 512;
+constexpr const char* OmittedMessage = "\n以降の%ld件のエラーと警告は表示を省略しました\n";
 
-void report(const char* heading, int code, const char* text, std::va_list arguments) {
+long shownReports = 0;
+long omittedReports = 0;
+
+// Shows the report, or only counts it once MaxShownReports have been shown.
+// False when it was not shown.
+bool report(const char* heading, int code, const char* text, std::va_list arguments) {
+    if (shownReports >= MaxShownReports) {
+        ++omittedReports;
+        return false;
+    }
+    ++shownReports;
     if (stageHooks.showLocation != nullptr) {
         stageHooks.showLocation();
     }
@@ -123,17 +134,19 @@ void report(const char* heading, int code, const char* text, std::va_list argume
     // The line comes from our own tables; only the report's arguments are
     // outside data, and they are filled in as arguments, never as a format.
     std::vfprintf(stdout, line.data(), arguments);
+    return true;
 }
 
-void reportErrorWith(ErrorCode code, std::va_list arguments) {
+bool reportErrorWith(ErrorCode code, std::va_list arguments) {
     const int number = static_cast<int>(code);
-    report("[Error %.3d] %s\n", number, errorText(number), arguments);
+    const bool shown = report("[Error %.3d] %s\n", number, errorText(number), arguments);
     lastErrorCode = static_cast<std::int16_t>(number);
+    return shown;
 }
 
-void reportWarningWith(WarningCode code, std::va_list arguments) {
+bool reportWarningWith(WarningCode code, std::va_list arguments) {
     const int number = static_cast<int>(code);
-    report("[Warning %.3d] %s\n", number, warningText(number), arguments);
+    return report("[Warning %.3d] %s\n", number, warningText(number), arguments);
 }
 
 }  // namespace
@@ -150,16 +163,19 @@ const char* warningText(int code) {
 void reportError(ErrorCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    reportErrorWith(code, arguments);
+    const bool shown = reportErrorWith(code, arguments);
     va_end(arguments);
-    waitForKeyIfAsked();
+    if (shown) {
+        waitForKeyIfAsked();
+    }
 }
 
-void reportErrorBeforeDetails(ErrorCode code, ...) {
+bool reportErrorBeforeDetails(ErrorCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    reportErrorWith(code, arguments);
+    const bool shown = reportErrorWith(code, arguments);
     va_end(arguments);
+    return shown;
 }
 
 void waitForKeyIfAsked() {
@@ -172,14 +188,25 @@ void waitForKeyIfAsked() {
 void reportWarning(WarningCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    reportWarningWith(code, arguments);
+    const bool shown = reportWarningWith(code, arguments);
     va_end(arguments);
-    waitForKeyIfAsked();
+    if (shown) {
+        waitForKeyIfAsked();
+    }
 }
 
-void reportWarningBeforeDetails(WarningCode code, ...) {
+bool reportWarningBeforeDetails(WarningCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    reportWarningWith(code, arguments);
+    const bool shown = reportWarningWith(code, arguments);
     va_end(arguments);
+    return shown;
+}
+
+void closeReports() {
+    if (omittedReports > 0) {
+        std::printf(OmittedMessage, omittedReports);
+    }
+    shownReports = 0;
+    omittedReports = 0;
 }

@@ -83,14 +83,23 @@ extern std::int16_t lastErrorCode;
 
 // Shows the source location, then "[Error %.3d] %s\n" with the code's text
 // filled from the arguments (a const char* for "%s", an int for "%c").
+// Beyond MaxShownReports reports in one run only the count goes on (an
+// error's code is still recorded), so a report inside a loop that the source
+// makes long cannot flood the console.
 void reportError(ErrorCode code, ...);
 void reportWarning(WarningCode code, ...);
 // For a report followed by lines of its own (the lengths that do not line
 // up): reports without the key wait of /EP; the caller prints its lines and
-// then calls waitForKeyIfAsked.
-void reportErrorBeforeDetails(ErrorCode code, ...);
-void reportWarningBeforeDetails(WarningCode code, ...);
+// then calls waitForKeyIfAsked. False when the report was counted instead of
+// shown: its lines and the wait are then left out too.
+bool reportErrorBeforeDetails(ErrorCode code, ...);
+bool reportWarningBeforeDetails(WarningCode code, ...);
 void waitForKeyIfAsked();
+
+constexpr long MaxShownReports = 1000;
+// Prints how many reports were left out, if any, and starts counting afresh.
+// Runs at every end of a run.
+void closeReports();
 
 // The code's message text, "" for a number that is no code.
 const char* errorText(int code);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/diagnostics.h"
 #include "core/stage_hooks.h"
 
 StageHooks stageHooks;
@@ -22,6 +23,7 @@ void setStopHandler(StopHandler handler) {
     if (stageHooks.cleanUp != nullptr) {
         stageHooks.cleanUp();
     }
+    closeReports();
     std::fflush(stdout);
     if (installedHandler != nullptr) {
         installedHandler(status);

@@ -96,6 +96,7 @@ int runZarvo(int argc, char** argv) {
     if (status == exit_status::Success) {
         status = runStages();
     }
+    closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming)) {
         std::printf(TimingMessage, colourSequence(colour::Figure),
                     platform::currentSeconds() - startSeconds, colourSequence(colour::Reset));

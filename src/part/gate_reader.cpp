@@ -73,6 +73,9 @@ void readGate(SongContext& song, PartState& part, FileStream& in, std::int16_t& 
         case '/': {
             accept(in, '+');
             const std::int32_t length = readLength(song, part, in);
+            if (length == LengthOutOfRange) {
+                break;  // reported, the gate stays
+            }
             if (length >= 0) {
                 setAbsoluteGate(length, target);
             } else if (length >= std::numeric_limits<std::int16_t>::min()) {

@@ -2,6 +2,7 @@
 // fractions and the part's carried remainder.
 #include "part/length_reader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/diagnostics.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr std::int32_t FractionFloor = 100;  // a smaller carry is rounding noise
+constexpr std::int64_t MaxTiedFraction = LatestTime / 2;
 
 // Runs before the length is read, so that the tick a previous length took
 // from the carry is paid back exactly once.
@@ -62,6 +64,15 @@ void noteValue(const SongContext& song, std::int16_t n, std::int32_t& ticks,
     fraction = value.fraction;
 }
 
+// A length outside the range of a part's time is error 20 and LengthOutOfRange.
+std::int32_t checkedLength(std::int64_t ticks) {
+    if (ticks > LatestTime || ticks < -LatestTime) {
+        reportError(ErrorCode::OutOfRange);
+        return LengthOutOfRange;
+    }
+    return static_cast<std::int32_t>(ticks);
+}
+
 }  // namespace
 
 std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
@@ -83,13 +94,16 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         }
     }
 
+    // Dots and subtractions are worked out in 64 bits, so that a length that
+    // grows beyond a part's time range is refused rather than wrapped.
+    std::int64_t total = ticks;
     std::int32_t step = ticks;
     std::int32_t fractionStep = part.lengthFraction;
     int ch = nextNonBlank(in);
     while (ch == '.') {
         if (ticks != 0) {
             step /= 2;
-            ticks += step;
+            total += step;
             fractionStep /= 2;
             part.lengthFraction += fractionStep;
         }
@@ -99,8 +113,11 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
     // At the end of the data the unget of the number readers steps back onto
     // the last byte, so a '-' or '^' that ends the work file would be read
     // again and again: the end of the data ends the length.
+    bool tooLong = false;
     if (ch == '-' && !in.atEnd) {
-        ticks -= readLength(song, part, in);
+        const std::int32_t subtracted = readLength(song, part, in);
+        tooLong = subtracted == LengthOutOfRange;  // reported where it was read
+        total -= tooLong ? 0 : subtracted;
     } else if (ch == '/') {
         if (n != NoNumber) {
             part.lengthFraction = 0;
@@ -114,21 +131,23 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
     }
 
     if (!song.noFractionCarry) {
-        const std::int32_t total = part.lengthFraction + part.fractionCarry;
-        if (total >= FractionRoundUp) {
-            ticks += static_cast<std::int32_t>((static_cast<std::uint32_t>(total) + 500u) /
-                                               static_cast<std::uint32_t>(FractionUnit));
+        const std::int32_t fractions = part.lengthFraction + part.fractionCarry;
+        if (fractions >= FractionRoundUp) {
+            total += (static_cast<std::uint32_t>(fractions) + 500u) /
+                     static_cast<std::uint32_t>(FractionUnit);
         }
     }
-    return ticks;
+    if (tooLong) {
+        return LengthOutOfRange;
+    }
+    return checkedLength(total);
 }
 
 std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) {
-    std::int32_t sum = readLength(song, part, in);
-    if (sum < 0) {
-        sum = 0;
-    }
-    std::int32_t fractions = part.lengthFraction;
+    const std::int32_t first = readLength(song, part, in);
+    bool tooLong = first == LengthOutOfRange;
+    std::int64_t sum = first < 0 ? 0 : first;
+    std::int64_t fractions = part.lengthFraction;
     // Once the data has ended the stream already stands on its last byte;
     // giving back once more would step onto the byte before it.
     while (!in.atEnd) {
@@ -136,16 +155,24 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
             in.fastSkip(-1);
             break;
         }
-        sum += readLength(song, part, in);
+        const std::int32_t tied = readLength(song, part, in);
+        tooLong = tooLong || tied == LengthOutOfRange;
+        sum += tooLong ? 0 : tied;
         fractions += part.lengthFraction;
     }
-    part.lengthFraction = fractions;
-    return sum;
+    // Only ten thousand ties or more come near the bound; held there, the
+    // carry that the caller adds it to cannot wrap.
+    part.lengthFraction = static_cast<std::int32_t>(std::min(fractions, MaxTiedFraction));
+    // Each length already reported its own excess.
+    if (tooLong) {
+        return LengthOutOfRange;
+    }
+    return checkedLength(sum);
 }
 
 std::int32_t readEventLength(SongContext& song, PartState& part, FileStream& in) {
     const std::int32_t ticks = readLength(song, part, in);
-    if (ticks >= 0) {
+    if (ticks >= 0 || ticks == LengthOutOfRange) {
         return ticks;
     }
     reportError(ErrorCode::OutOfRange);

@@ -29,6 +29,9 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
         choice.note = part.drumNote;
     }
     const std::int32_t length = readEventLength(song, part, in);
+    if (length == LengthOutOfRange) {
+        return;
+    }
     playNote(song, choice.options.velocity, choice.note, choice.options.gate, length);
     part.fractionCarry += part.lengthFraction;
 }
@@ -39,7 +42,13 @@ void rest(SongContext& song, PartState& part, TempStream& in, int) {
     // note-off still in place; putting it back changes nothing.)
     restoreSlurredNoteOffs(song, part);
     const std::int32_t length = readEventLength(song, part, in);
-    part.advance(length);
+    if (length == LengthOutOfRange) {
+        return;
+    }
+    if (!part.advance(length)) {
+        reportError(ErrorCode::OutOfRange);
+        return;
+    }
     part.lastLength = length;
     part.sinceNoteOn += length;
     part.soundingCount = 0;
@@ -50,9 +59,13 @@ void rest(SongContext& song, PartState& part, TempStream& in, int) {
 // that use it.
 void defaultLength(SongContext& song, PartState& part, TempStream& in, int) {
     song.noFractionCarry = true;
-    part.defaultLength = readLength(song, part, in);
-    part.defaultFraction = part.lengthFraction;
+    const std::int32_t length = readLength(song, part, in);
     song.noFractionCarry = false;
+    if (length == LengthOutOfRange) {
+        return;  // the default stays as it was
+    }
+    part.defaultLength = length;
+    part.defaultFraction = part.lengthFraction;
 }
 
 void setOctave(PartState& part, int octave) {
@@ -117,8 +130,8 @@ void zeroLength(SongContext& song, PartState& part, TempStream& in, int) {
     if (accept(in, 'Z') != 0) {
         song.zeroLength = 0;
         song.zeroFraction = 0;
-    } else {
-        song.zeroLength = readTiedLength(song, part, in);
+    } else if (const std::int32_t length = readTiedLength(song, part, in); length != LengthOutOfRange) {
+        song.zeroLength = length;
         song.zeroFraction = part.lengthFraction;
     }
     accept(in, ')');

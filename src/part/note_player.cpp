@@ -104,12 +104,24 @@ void endPortamentoNote(SongContext& song) {
     part.portamentoNoteOffPending = false;
 }
 
+bool noteFits(const PartState& part, std::int16_t gate, std::int32_t length) {
+    length = std::max(length, 0);
+    if (part.canAdvance(std::max(length, gateTicks(gate, length)))) {
+        return true;
+    }
+    reportError(ErrorCode::OutOfRange);
+    return false;
+}
+
 void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
               std::int32_t length) {
     PartState& part = *song.currentPart;
     // Callers report negative lengths; time must not run backwards all the
     // same.
     length = std::max(length, 0);
+    if (!noteFits(part, gate, length)) {
+        return;
+    }
     if (runSettings.compatMode >= 2 && part.drumNote == 0) {
         velocity = CompatStrikeVelocity;
     }

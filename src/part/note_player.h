@@ -8,9 +8,14 @@ class SongContext;
 struct PartState;
 
 // Plays a note of the given length on the current part: strikes it, stores
-// its note-off at the gate time and moves the part on by the length.
+// its note-off at the gate time and moves the part on by the length. A note
+// that noteFits refuses is not played.
 void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
               std::int32_t length);
+
+// False, with error 20, when the note's end or its note-off would lie beyond
+// the latest time a part can reach.
+bool noteFits(const PartState& part, std::int16_t gate, std::int32_t length);
 
 // The note-on, or after '%' the pitch bend of the sounding note to the new
 // pitch; note then becomes that of the sounding note.

@@ -47,7 +47,9 @@ void checkSteps(SongContext& song) {
         return;
     }
     // The list belongs to the warning, so the key wait comes after it.
-    reportWarningBeforeDetails(WarningCode::StepsMisaligned);
+    if (!reportWarningBeforeDetails(WarningCode::StepsMisaligned)) {
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const Advance& a = advanced[static_cast<std::size_t>(i)];
         std::printf("%s%d:%ld", i > 0 ? " / " : "", a.partNumber, static_cast<long>(a.ticks));

@@ -3,11 +3,22 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "output/track_writer.h"
 #include "part/part_records.h"
 
 constexpr int PartCount = 32;
+// Times, lengths and deltas are signed 32-bit tick counts; a source can ask
+// for more (a length doubled in every pass of a repeat), which is refused
+// before it wraps around.
+constexpr std::int32_t LatestTime = std::numeric_limits<std::int32_t>::max();
+
+// The time ticks after time, held at LatestTime for what lies beyond it.
+inline std::int32_t laterTime(std::int32_t time, std::int64_t ticks) {
+    const std::int64_t later = time + ticks;
+    return later > LatestTime ? LatestTime : static_cast<std::int32_t>(later);
+}
 constexpr int MaxSoundingNotes = 16;
 
 enum class BendSlur : std::uint8_t { None, Pending, Active };
@@ -47,9 +58,21 @@ class PartState : public TrackWriter {
     std::int32_t defaultFraction = 0;
     std::int32_t fractionCarry = 0;
 
-    // Moves the part on by ticks without writing to its stream.
-    void advance(std::int32_t ticks) {
+    // True when the part can move on by ticks (0 or more) and stay within
+    // LatestTime.
+    bool canAdvance(std::int64_t ticks) const {
+        return time + ticks <= LatestTime && pendingDelta + ticks <= LatestTime;
+    }
+
+    // Moves the part on by ticks without writing to its stream. A move beyond
+    // LatestTime leaves the part where it is and gives false; the caller
+    // reports it.
+    bool advance(std::int32_t ticks) {
+        if (!canAdvance(ticks)) {
+            return false;
+        }
         time += ticks;
         pendingDelta += ticks;
+        return true;
     }
 };

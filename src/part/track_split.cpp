@@ -53,7 +53,9 @@ void checkSectionLengths(const SplitFrame& frame) {
         return;
     }
     // The list belongs to the report, so the key wait comes after it.
-    reportErrorBeforeDetails(ErrorCode::SplitStepsMisaligned);
+    if (!reportErrorBeforeDetails(ErrorCode::SplitStepsMisaligned)) {
+        return;
+    }
     for (int i = 0; i < kept; ++i) {
         std::printf("%s%ld", i > 0 ? " / " : "",
                     static_cast<long>(frame.sectionLengths[static_cast<std::size_t>(i)]));

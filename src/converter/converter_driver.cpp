@@ -103,17 +103,10 @@ struct TemporaryFile {
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     bool open() {
-        file.handle = platform::openPrivateWorkFile(path);
-        if (!file.isOpen()) {
-            return false;
-        }
         // A file that a signal could leave behind is not used at all.
-        if (!platform::registerTemporaryFile(path)) {
-            remove();
-            return false;
-        }
-        registered = true;
-        return true;
+        file.handle = platform::openRegisteredWorkFile(path);
+        registered = file.isOpen();
+        return registered;
     }
     // Deleted while still open and locked: another run waiting for the lock
     // then finds the name gone and makes a fresh file, instead of taking one

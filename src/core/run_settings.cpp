@@ -37,6 +37,16 @@ RunSettings defaultRunSettings() {
 
 RunSettings runSettings = defaultRunSettings();
 
+bool isInputFile(const std::string& path) {
+    const platform::FileIdentity file = platform::identityOf(path);
+    for (const platform::FileIdentity& input : runSettings.inputFiles) {
+        if (file.known && input == file) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void resetRunSettings() {
     runSettings = defaultRunSettings();
 }

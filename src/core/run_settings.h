@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/path.h"
 
 class SourceReader;
@@ -58,6 +60,9 @@ struct RunSettings {
     std::array<std::uint8_t, SsgInitCapacity> ssgInitMessage{};
     std::uint16_t ssgInitLength = 0;
     std::uint8_t runFlags = 0;
+    // Every file the run has opened as MML input (the source, its includes),
+    // so that the output is never put in the place of one of them.
+    std::vector<platform::FileIdentity> inputFiles;
 
     bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }
     bool wantsReset(ResetMessage m) const {
@@ -69,6 +74,9 @@ struct RunSettings {
 // The defaults of a new run: the option defaults, the default SSG message and
 // the work directory from TMP or TEMP.
 RunSettings defaultRunSettings();
+
+// True when path (links followed) leads to one of the run's inputFiles.
+bool isInputFile(const std::string& path);
 
 // The run's settings; reset to defaultRunSettings() by resetRunSettings().
 extern RunSettings runSettings;

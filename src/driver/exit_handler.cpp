@@ -7,6 +7,7 @@
 #include "core/run_settings.h"
 #include "driver/pipeline.h"
 #include "output/track_store.h"
+#include "platform/system.h"
 #include "preprocess/label_table.h"
 #include "source/file_stream.h"
 #include "source/source_reader.h"
@@ -27,4 +28,7 @@ void runExitHandler() {
     // The track store (ZarTmp02.tmp) is destroyed here, after the work stream.
     delete std::exchange(runSettings.trackStore, nullptr);
     releaseLabelTable();
+    // What a stage still held when a fatal stop ended it: the output being
+    // written under its temporary name.
+    platform::deleteTemporaryFiles();
 }

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "core/console_colour.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/stage_hooks.h"
 #include "driver/file_names.h"
 #include "driver/help_and_version.h"
 #include "driver/options.h"
@@ -18,6 +20,7 @@
 #include "preprocess/preprocessor.h"
 #include "song/song_pass.h"
 #include "source/file_stream.h"
+#include "source/source_location.h"
 #include "source/source_reader.h"
 
 namespace {
@@ -29,6 +32,25 @@ constexpr const char* TimingMessage = ">>変換に%s%ld%s秒かかりました<<
 
 void exitHandlerAtExit() {
     runExitHandler();
+}
+
+// An output that would take the place of a file the run reads (the source
+// or an include, by another name or through a link) is refused as the same
+// name, as a name that cannot be used for it.
+bool refusesOutputName() {
+    if (!isInputFile(runSettings.outputName)) {
+        return false;
+    }
+    reportError(ErrorCode::InvalidFileName, runSettings.outputName.c_str());
+    return true;
+}
+
+// The writer's reports are about the output file, not about a source line.
+int runOutputStage() {
+    const auto showLocation = std::exchange(stageHooks.showLocation, showOutputLocation);
+    const int status = refusesOutputName() ? exit_status::Fatal : runWriter<SmfWriter>();
+    stageHooks.showLocation = showLocation;
+    return status;
 }
 
 // Settles the options and file names, creates the shared objects and opens the
@@ -46,8 +68,11 @@ int setUp(int argc, char** argv) {
     if (!deriveFileNames()) {
         return exit_status::Fatal;
     }
-    // The name is shown even when the open failed.
-    runSettings.sourceReader->openRead(runSettings.sourceName);
+    // The name is shown even when the open failed. An output in the source's
+    // place is caught before anything is compiled for nothing.
+    if (runSettings.sourceReader->openRead(runSettings.sourceName) == 0) {
+        refusesOutputName();
+    }
     std::printf(ReadingMessage, runSettings.sourceName.c_str());
     if (lastErrorCode != 0) {
         return exit_status::Fatal;
@@ -67,7 +92,7 @@ int runStages() {
     if (status != exit_status::Success) {
         return status;
     }
-    return runWriter<SmfWriter>();
+    return runOutputStage();
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ void SmfWriter::run() {
         reportError(ErrorCode::OutOfMemory);
         return;
     }
-    if (output->create(runSettings.outputName) != 0) {
+    // Written beside the destination and put in its place only when whole:
+    // a run that fails or is stopped leaves no cut file, and an older file of
+    // that name stays as it was.
+    if (output->createReplacing(runSettings.outputName) != 0) {
         return;
     }
     trackCount = 1;
@@ -92,9 +95,14 @@ void SmfWriter::run() {
         outputTrack = EveryTrack;
         writeTrack(1);
     }
-    // A file that could not be written out completely must not be announced
-    // as finished: it ends the run like any other page that cannot be written.
-    if (!output->finishWrite()) {
+    // A file with a fault reported while it was written (a gap too long for
+    // it) is not put in place. One that could not be written out completely
+    // ends the run like any other page that cannot be written. Neither is
+    // announced as finished.
+    if (lastErrorCode != 0) {
+        return;
+    }
+    if (!output->commitReplacement()) {
         reportError(ErrorCode::CannotWriteWorkFile);
         stopProgram(exit_status::Fatal);
     }

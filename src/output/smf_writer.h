@@ -21,7 +21,9 @@ class SmfWriter {
     SmfWriter& operator=(const SmfWriter&) = delete;
 
     // Writes outputName: format 1 as the conductor track and one track per part
-    // with events, format 0 as one track of every event.
+    // with events, format 0 as one track of every event. The file takes the
+    // place of outputName only when it is complete and no error was reported
+    // while it was written (the driver runs the writer with none before it).
     void run();
 
   private:

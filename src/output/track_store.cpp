@@ -29,12 +29,11 @@ TrackStore::TrackStore()
     path = runSettings.workDirectory + FileName;
     // Registered only once the file is ours: the open may wait for another
     // run's lock, and a signal during that wait must not delete that run's file.
-    handle = platform::openPrivateWorkFile(path);
+    handle = platform::openRegisteredWorkFile(path);
     if (handle == platform::InvalidHandle) {
         reportError(ErrorCode::CannotCreateWorkFile);
         return;
     }
-    platform::registerTemporaryFile(path);
     file.attach(handle, 0);  // opened empty
 }
 

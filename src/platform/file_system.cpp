@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/system.h"
+
 namespace platform {
 
 namespace {
@@ -78,46 +80,92 @@ bool statExists(const std::string& path, struct stat& info) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+int lockRetrying(int fd, int operation) {
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// The work file, opened in the safe form and checked: a regular file of ours
+// with exactly one name (a hard link to some other file of ours would let the
+// truncation destroy it). -1 when it cannot be had.
+int openCheckedWorkFile(const std::string& path) {
+    int fd = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
+        opened.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// While we waited for the lock, the run that held it may have deleted the
+// file (or someone replaced it); then our lock protects nothing.
+bool stillNamed(int fd, const std::string& path) {
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Takes over a locked work file: a stale file of our own from a crashed run
+// may carry any mode and content. With registered set the path is registered
+// for the clean-up by a signal; a file that could not be registered is not
+// used at all.
+FileHandle takeWorkFile(int fd, const std::string& path, bool registered) {
+    if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return InvalidHandle;
+    }
+    if (registered && !registerTemporaryFile(path)) {
+        ::unlink(path.c_str());
+        ::close(fd);
+        return InvalidHandle;
+    }
+    return fd;
+}
+
 // Opens the work file, then locks it; with wait false a lock held elsewhere
-// makes it give InvalidHandle instead of waiting.
-FileHandle openWorkFile(std::string_view pathView, bool wait) {
+// makes it give InvalidHandle instead of waiting. The ending signals are held
+// back from the creation of the file to its registration, except while the
+// lock of another run is waited for (the file is not ours then).
+FileHandle openWorkFile(std::string_view pathView, bool wait, bool registered) {
     const std::string path = terminated(pathView);
+    EndingSignalsHeld signalsHeld;
     for (;;) {
-        int fd = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        signalsHeld.hold();
+        const int fd = openCheckedWorkFile(path);
         if (fd < 0) {
             return InvalidHandle;
         }
-        struct stat opened;
-        // A hard link to some other file of ours would let the truncation
-        // below destroy it, so only a file with exactly one name is accepted.
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
-            opened.st_nlink != 1) {
-            ::close(fd);
-            return InvalidHandle;
-        }
-        int result;
-        do {
-            result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            ::close(fd);
-            return InvalidHandle;
-        }
-        // While we waited, the run that held the lock may have deleted the
-        // file (or someone replaced it); then our lock protects nothing and
-        // the file must be opened afresh.
-        struct stat named;
-        if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-            named.st_ino != opened.st_ino) {
+        if (lockRetrying(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (stillNamed(fd, path)) {
+                return takeWorkFile(fd, path, registered);
+            }
             ::close(fd);
             continue;
         }
-        // A stale file of our own from a crashed run may carry any mode.
-        if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+        if (errno != EWOULDBLOCK || !wait) {
             ::close(fd);
             return InvalidHandle;
         }
-        return fd;
+        // Another run holds it; Ctrl-C must still end the wait.
+        signalsHeld.release();
+        if (lockRetrying(fd, LOCK_EX) != 0) {
+            ::close(fd);
+            return InvalidHandle;
+        }
+        signalsHeld.hold();
+        if (stillNamed(fd, path)) {
+            return takeWorkFile(fd, path, registered);
+        }
+        ::close(fd);
     }
 }
 
@@ -153,11 +201,15 @@ FileHandle createFile(std::string_view path) {
 }
 
 FileHandle openPrivateWorkFile(std::string_view path) {
-    return openWorkFile(path, true);
+    return openWorkFile(path, true, false);
 }
 
 FileHandle tryOpenPrivateWorkFile(std::string_view path) {
-    return openWorkFile(path, false);
+    return openWorkFile(path, false, false);
+}
+
+FileHandle openRegisteredWorkFile(std::string_view path) {
+    return openWorkFile(path, true, true);
 }
 
 long readFile(FileHandle handle, void* buffer, long count) {
@@ -303,6 +355,25 @@ bool sameExistingFile(std::string_view a, std::string_view b) {
     return !first.empty() && !second.empty() && statExists(first, firstInfo) &&
            statExists(second, secondInfo) && firstInfo.st_dev == secondInfo.st_dev &&
            firstInfo.st_ino == secondInfo.st_ino;
+}
+
+namespace {
+
+FileIdentity identityFrom(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+}  // namespace
+
+FileIdentity identityOf(FileHandle handle) {
+    struct stat info;
+    return handle >= 0 && ::fstat(handle, &info) == 0 ? identityFrom(info) : FileIdentity{};
+}
+
+FileIdentity identityOf(std::string_view path) {
+    struct stat info;
+    return !path.empty() && statExists(terminated(path), info) ? identityFrom(info)
+                                                               : FileIdentity{};
 }
 
 std::string findExistingName(std::string_view path) {

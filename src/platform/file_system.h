@@ -34,6 +34,11 @@ FileHandle openPrivateWorkFile(std::string_view path);
 // The same, but gives InvalidHandle at once instead of waiting while another
 // handle holds the lock.
 FileHandle tryOpenPrivateWorkFile(std::string_view path);
+// openPrivateWorkFile, and the path registered for deletion by an ending
+// signal (registerTemporaryFile) in the same step: no signal can fall between
+// the creation and the registration. A file that cannot be registered is
+// deleted again and InvalidHandle given. The caller unregisters it.
+FileHandle openRegisteredWorkFile(std::string_view path);
 
 // Result: bytes transferred, or -1 on failure.
 long readFile(FileHandle handle, void* buffer, long count);
@@ -63,6 +68,16 @@ bool isDirectoryExactly(std::string_view path);
 // True when both names lead to one existing file: the same name in two
 // spellings that the case-insensitive lookup joins, or a link to the other.
 bool sameExistingFile(std::string_view a, std::string_view b);
+
+// Which file an open handle or a name (links followed) leads to.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known = false;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identityOf(FileHandle handle);
+FileIdentity identityOf(std::string_view path);  // the name exactly as given
 
 // The name under which an existing file is really found: the exact name, else
 // the case-insensitive match of its last component; empty when there is none.

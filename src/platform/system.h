@@ -2,6 +2,8 @@
 // clean-up of temporary files when a signal ends the process.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -40,5 +42,25 @@ constexpr std::size_t MaxTemporaryPath = 4096;
 bool registerTemporaryFile(const std::string& path);
 void unregisterTemporaryFile(const std::string& path);
 void installTerminationCleanup();
+// Deletes and unregisters every registered file: at the end of a program
+// that stopped while their owners still held them.
+void deleteTemporaryFiles();
+
+// Holds back the ending signals of installTerminationCleanup for its life (or
+// until release), so that a file created and then registered is never left
+// behind by a signal that falls between the two steps. A signal that came
+// meanwhile is delivered when the hold ends.
+struct EndingSignalsHeld {
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+    void release();  // lets them through again, as before the hold
+    void hold();     // holds them back again after release
+
+  private:
+    bool held = false;
+    sigset_t savedMask{};  // the caller's
+};
 
 }  // namespace platform

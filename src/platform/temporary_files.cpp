@@ -39,7 +39,41 @@ void onTerminationSignal(int signalNumber) {
     ::raise(signalNumber);
 }
 
+sigset_t endingSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : CleanupSignals) {
+        sigaddset(&set, signalNumber);
+    }
+    return set;
+}
+
 }  // namespace
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    hold();
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    release();
+}
+
+void EndingSignalsHeld::hold() {
+    if (held) {
+        return;
+    }
+    const sigset_t set = endingSignalSet();
+    ::sigprocmask(SIG_BLOCK, &set, &savedMask);
+    held = true;
+}
+
+void EndingSignalsHeld::release() {
+    if (!held) {
+        return;
+    }
+    held = false;
+    ::sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+}
 
 bool registerTemporaryFile(const std::string& path) {
     if (path.empty() || path.size() + 1 > MaxTemporaryPath ||
@@ -62,6 +96,15 @@ void unregisterTemporaryFile(const std::string& path) {
         if (slot.used != 0 && path == slot.path.data()) {
             slot.used = 0;
             return;
+        }
+    }
+}
+
+void deleteTemporaryFiles() {
+    for (TemporarySlot& slot : slots) {
+        if (slot.used != 0) {
+            ::unlink(slot.path.data());
+            slot.used = 0;
         }
     }
 }

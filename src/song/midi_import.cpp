@@ -378,13 +378,9 @@ void importMidiFile(SongContext& song, const std::string& fileName, int partNumb
         reportError(ErrorCode::OutOfRange);
         return;
     }
+    // A file longer than a stream reaches is refused by openRead.
     FileStream file;
     if (file.openRead(fileName) != 0) {
-        return;
-    }
-    // The stream reaches only so far; a longer file would be read cut short.
-    if (platform::fileSize(file.handle) > MaxStreamLength) {
-        reportError(ErrorCode::UnsupportedMidiFormat);
         return;
     }
     file.seek(0);

@@ -7,11 +7,13 @@
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
+#include "core/run_settings.h"
+#include "platform/unnamed_copy.h"
 
 namespace {
 
-std::uint16_t pageOf(std::int32_t offset) {
-    return static_cast<std::uint16_t>(offset >> 8);
+std::uint32_t pageOf(std::int32_t offset) {
+    return static_cast<std::uint32_t>(offset) / PageSize;
 }
 int indexOf(std::int32_t offset) {
     return offset & 0xFF;
@@ -56,6 +58,7 @@ FileStream::~FileStream() {
         // gone there when it left its buffer.
         file().flush();
     }
+    platform::discardReplacement(replacement);
     platform::closeFile(handle);
 }
 
@@ -70,7 +73,7 @@ void FileStream::handleChanged(std::int64_t size) {
     blocks.attach(handle, size);
 }
 
-long FileStream::loadPage(int b, std::uint16_t page) {
+long FileStream::loadPage(int b, std::uint32_t page) {
     pageNumber[b] = page;
     if (!pageBuffer[b]) {
         return 0;
@@ -86,7 +89,7 @@ long FileStream::loadPage(int b, std::uint16_t page) {
     return got;
 }
 
-bool FileStream::selectHeldPage(std::uint16_t page) {
+bool FileStream::selectHeldPage(std::uint32_t page) {
     if (pageNumber[currentBuffer] == page) {
         return true;
     }
@@ -109,7 +112,7 @@ int FileStream::readAt(std::int32_t offset) {
         atEnd = true;
         return 0;
     }
-    const std::uint16_t page = pageOf(offset);
+    const std::uint32_t page = pageOf(offset);
     if (!selectHeldPage(page)) {
         currentBuffer = 1 - currentBuffer;
         if (loadPage(currentBuffer, page) == 0) {
@@ -151,30 +154,79 @@ void FileStream::skip(std::int16_t delta) {
     position += delta;
 }
 
+int openWholeInput(platform::FileHandle& handle, const std::string& path, std::int32_t& length) {
+    ErrorCode failure = ErrorCode::None;
+    runSettings.inputFiles.push_back(platform::identityOf(handle));
+    if (!platform::isRegularFile(handle)) {
+        platform::FileHandle copy = platform::InvalidHandle;
+        switch (platform::copyIntoUnnamedFile(handle, runSettings.workDirectory, MaxStreamLength,
+                                              copy)) {
+            case platform::CopyResult::Copied:
+                break;
+            case platform::CopyResult::TooLong:
+                failure = ErrorCode::TooMuchData;
+                break;
+            case platform::CopyResult::ReadFailed:
+                failure = ErrorCode::CannotOpenFile;
+                break;
+            case platform::CopyResult::WriteFailed:
+                failure = ErrorCode::CannotWriteWorkFile;
+                break;
+        }
+        platform::closeFile(handle);
+        handle = copy;
+    }
+    const std::int64_t size = platform::fileSize(handle);
+    if (failure == ErrorCode::None && (size < 0 || size > MaxStreamLength)) {
+        failure = size < 0 ? ErrorCode::CannotOpenFile : ErrorCode::TooMuchData;
+    }
+    if (failure != ErrorCode::None) {
+        platform::closeFile(handle);
+        handle = platform::InvalidHandle;
+        reportError(failure, path.c_str());
+        return 255;
+    }
+    length = static_cast<std::int32_t>(size);
+    return 0;
+}
+
 int FileStream::openRead(const std::string& path) {
-    const platform::FileHandle opened = platform::openForReading(path);
+    platform::FileHandle opened = platform::openForReading(path);
     if (opened == platform::InvalidHandle) {
         reportError(ErrorCode::CannotOpenFile, path.c_str());
         return 255;
     }
+    std::int32_t size = 0;
+    if (openWholeInput(opened, path, size) != 0) {
+        return 255;
+    }
     platform::closeFile(handle);
     handle = opened;
-    handleChanged();
+    handleChanged(size);
     length = 0;
     atEnd = false;
     loadPage(0, 0);
     loadPage(1, 1);
     currentBuffer = 0;
-    const std::int64_t size = platform::fileSize(handle);
-    length = static_cast<std::int32_t>(size < 0                 ? 0
-                                       : size > MaxStreamLength ? MaxStreamLength
-                                                                : size);
+    length = size;
     name = path;
     return 0;
 }
 
 int FileStream::create(const std::string& path) {
-    const platform::FileHandle created = platform::createFile(path);
+    return adoptCreated(platform::createFile(path), path);
+}
+
+int FileStream::createReplacing(const std::string& path) {
+    platform::discardReplacement(replacement);
+    return adoptCreated(platform::createReplacement(path, replacement), path);
+}
+
+bool FileStream::commitReplacement() {
+    return finishWrite() && platform::commitReplacement(handle, replacement);
+}
+
+int FileStream::adoptCreated(platform::FileHandle created, const std::string& path) {
     if (created == platform::InvalidHandle) {
         reportError(ErrorCode::CannotOpenFile, path.c_str());
         return 255;
@@ -201,7 +253,7 @@ void FileStream::writeAt(std::int32_t offset, int byte) {
     if (!insideStream(offset)) {
         pageWriteFailed();
     }
-    const std::uint16_t page = pageOf(offset);
+    const std::uint32_t page = pageOf(offset);
     if (!selectHeldPage(page)) {
         currentBuffer = 1 - currentBuffer;
         if (!writeBack(currentBuffer)) {

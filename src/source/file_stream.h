@@ -5,19 +5,21 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/replacement_file.h"
 #include "source/block_file.h"
 
 constexpr int PageSize = 256;
 constexpr int PageCount = 2;
-constexpr std::uint16_t NoPage = 0xFFFF;
-// Page numbers are 16-bit and the last one stands for "no page", so a stream
-// covers the offsets below this. A write beyond it is a failed page write;
-// reads there give 0 with `atEnd` set.
-constexpr std::int32_t MaxStreamLength = std::int32_t{NoPage} * PageSize;
+constexpr std::uint32_t NoPage = 0xFFFFFFFF;
+// Positions are signed 32-bit, so a stream covers the offsets below this. A
+// file longer than that cannot be opened (error 14), a write beyond it is a
+// failed page write, and reads there give 0 with `atEnd` set.
+constexpr std::int32_t MaxStreamLength = std::numeric_limits<std::int32_t>::max();
 // Under the two pages the file is cached in larger blocks (see BlockFile).
 constexpr std::int32_t StreamBlockSize = 32768;
 constexpr int StreamBlockCount = 2;
@@ -38,11 +40,20 @@ class FileStream {
     virtual void skip(std::int16_t delta);
 
     // 0 or 255; error 2 with the path on failure (the stream is then left as
-    // it was). Does not move `position`.
+    // it was). Does not move `position`. An input that is no regular file is
+    // read whole first (see openWholeInput).
     int openRead(const std::string& path);
     // 0 or 255; creates or truncates; error 2 with the path on failure.
     // Does not move `position`.
     int create(const std::string& path);
+    // The same for a file that must appear whole or not at all: the bytes go
+    // to a temporary file beside path, which takes path's place only at
+    // commitReplacement. Destroyed before that, the stream deletes it and an
+    // older file of that name stays as it was.
+    int createReplacing(const std::string& path);
+    // finishWrite, then the commit to disk and the rename over path. False,
+    // with nothing replaced, when any of it fails.
+    bool commitReplacement();
     // A page that cannot be written back (or an offset outside the stream)
     // is error 16 and ends the program with status 255.
     void writeAt(std::int32_t offset, int byte);
@@ -155,18 +166,19 @@ class FileStream {
     std::int32_t position = 0;
     platform::FileHandle handle = platform::InvalidHandle;
     std::array<std::unique_ptr<std::array<std::uint8_t, PageSize>>, PageCount> pageBuffer;
-    std::array<std::uint16_t, PageCount> pageNumber{0, 1};
+    std::array<std::uint32_t, PageCount> pageNumber{0, 1};
     int currentBuffer = 0;
     std::string name;
     bool deleteOnClose = false;
     std::int32_t length = 0;
     bool atEnd = false;
+    platform::Replacement replacement;  // of createReplacing, until committed
 
   protected:
     // Reads page into buffer b and records it there (nothing is written
     // back). Gives the number of bytes read; the rest of the buffer is
     // cleared to zeros.
-    long loadPage(int b, std::uint16_t page);
+    long loadPage(int b, std::uint32_t page);
     // To be called whenever `handle` was given another file.
     void handleChanged(std::int64_t size = -1);
 
@@ -182,12 +194,13 @@ class FileStream {
 
   private:
     bool holdsInCurrentPage(std::int32_t offset) const {
-        return static_cast<std::uint32_t>(offset) < static_cast<std::uint32_t>(MaxStreamLength) &&
-               pageNumber[currentBuffer] == static_cast<std::uint16_t>(offset >> 8) &&
+        return offset >= 0 && pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8 &&
                pageData[currentBuffer] != nullptr;
     }
+    // Takes over a handle that create or createReplacing made for path.
+    int adoptCreated(platform::FileHandle created, const std::string& path);
     // Makes the buffer holding page current, if either does.
-    bool selectHeldPage(std::uint16_t page);
+    bool selectHeldPage(std::uint32_t page);
     // Writes buffer b to its recorded page.
     bool writeBack(int b);
     // The file under the pages, attached to `handle`.
@@ -198,14 +211,26 @@ class FileStream {
     std::array<std::uint8_t*, PageCount> pageData{};
 };
 
+// Makes the open file handle readable as a stream and gives its length: a
+// pipe, FIFO or device is first read to its end into an unnamed work file in
+// the work directory, which handle then refers to (the input is closed). A
+// length beyond MaxStreamLength is error 14, a copy that cannot be written
+// error 16, an input that fails error 2 with the path; the handle is then
+// closed and 255 given, else 0.
+int openWholeInput(platform::FileHandle& handle, const std::string& path, std::int32_t& length);
+
 // The work file "Zartmp01.tmp" between the passes, with its position markers.
 class TempStream final : public FileStream {
   public:
     static constexpr const char* FileName = "Zartmp01.tmp";
     static constexpr int ColumnMarker = 0x00;
     static constexpr int LineMarker = 0x01;
+    // Before a LineMarker whose source offset needs more than 24 bits: its
+    // byte 3. Written only then, so that the work file of a source up to 16
+    // MB has nothing but the two markers.
+    static constexpr int OffsetMarker = 0x02;
     // Every byte from here up is text, read as it is.
-    static constexpr int FirstPlainByte = 0x02;
+    static constexpr int FirstPlainByte = 0x03;
 
     // Creates the work file in the work directory (error 5 on failure) as a
     // private, locked file that a signal ending the program also deletes.
@@ -235,4 +260,7 @@ class TempStream final : public FileStream {
     std::int16_t column = 0;
     std::uint16_t lineNumber = 1;
     std::int32_t lineOffset = 0;
+
+  private:
+    int offsetHighByte = 0;  // from an OffsetMarker, for the next LineMarker
 };

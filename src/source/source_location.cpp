@@ -154,3 +154,7 @@ void showSourceLocation() {
         reader->frameIndex = savedFrame;
     }
 }
+
+void showOutputLocation() {
+    std::printf("\n%s\n", runSettings.outputName.c_str());
+}

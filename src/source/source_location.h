@@ -2,3 +2,7 @@
 #pragma once
 
 void showSourceLocation();
+
+// The heading of a report about the output file (while the MIDI file is
+// written): its name, no source line.
+void showOutputLocation();

@@ -249,6 +249,10 @@ void SourceReader::writeLineEnd() {
         // feed, and also right for a line end written in the middle of a
         // line (after a label), where pass 2 adds the column to it.
         const std::uint32_t offset = static_cast<std::uint32_t>(position - column);
+        if (offset >> 24 != 0) {
+            writeWork(TempStream::OffsetMarker);
+            writeWork(offset >> 24);
+        }
         writeWork(TempStream::LineMarker);
         writeWork(line & 0xFF);
         writeWork(line >> 8);
@@ -328,9 +332,14 @@ void SourceReader::popAllMacros() {
 int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeName) {
     frame.handle = handle;
     std::string found;
-    const int opened = findFile(includeName, found, OpenMode::Read);
+    platform::FileHandle opened = findFile(includeName, found, OpenMode::Read);
     if (opened < 0) {
         reportError(ErrorCode::CannotOpenFile, (opened == -2 ? includeName : found).c_str());
+        handle = frame.handle;
+        return 255;
+    }
+    std::int32_t size = 0;
+    if (openWholeInput(opened, found, size) != 0) {
         handle = frame.handle;
         return 255;
     }
@@ -340,7 +349,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     frame.column = column;
     frame.line = line;
     handle = opened;
-    handleChanged();
+    handleChanged(size);
     position = 0;
     column = 0;
     line = 1;
@@ -348,8 +357,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     loadPage(1, 1);
     pageNumber = {0, 1};
     currentBuffer = 0;
-    const std::int64_t size = platform::fileSize(handle);
-    length = size < 0 ? 0 : static_cast<std::int32_t>(size);
+    length = size;
     // The statement may have ended at the end of the including file.
     atEnd = false;
     name = includeName;

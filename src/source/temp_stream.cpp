@@ -10,13 +10,12 @@ TempStream::TempStream() {
     name = runSettings.workDirectory + FileName;
     // The name is predictable and the directory may be shared, so the file is
     // opened in the safe form; two runs sharing a work directory take turns.
-    handle = platform::openPrivateWorkFile(name);
+    handle = platform::openRegisteredWorkFile(name);
     if (handle == platform::InvalidHandle) {
         // Not ours: it must not be deleted at the end either.
         reportError(ErrorCode::CannotCreateWorkFile);
         return;
     }
-    platform::registerTemporaryFile(name);
     handleChanged(0);  // opened empty
     commitOnFinish = false;
     plainFrom = FirstPlainByte;
@@ -47,6 +46,10 @@ int TempStream::readNext() {
         if (atEnd) {
             return 0;
         }
+        if (byte == OffsetMarker) {
+            offsetHighByte = readNextInPage();
+            continue;
+        }
         if (byte == ColumnMarker) {
             const int low = readNextInPage();
             const int high = readNextInPage();
@@ -60,7 +63,10 @@ int TempStream::readNext() {
         const int offset0 = readNextInPage();
         const int offset1 = readNextInPage();
         const int offset2 = readNextInPage();
-        lineOffset = offset0 + 256 * offset1 + 65536 * offset2;
+        lineOffset = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(offset0 | offset1 << 8 | offset2 << 16) |
+            static_cast<std::uint32_t>(offsetHighByte) << 24);
+        offsetHighByte = 0;
         // The 0x0D and the line feed that follow count as characters; from
         // -2 the next line's first character gets column 1, as after a
         // ColumnMarker, so lineOffset + column - 1 is its source offset.
@@ -86,5 +92,6 @@ void TempStream::rewind() {
     column = 0;
     lineNumber = 1;
     lineOffset = 0;
+    offsetHighByte = 0;
     atEnd = false;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -251,7 +253,11 @@ TEST_F(SmfWriterTest, TrackEndsAtThePartsEndOrAfterItsLastEvent) {
     EXPECT_TRUE(f.readable);
 }
 
-TEST_F(SmfWriterTest, GapBeyondFourBytesIsReportedAndTheFileStaysValid) {
+// A gap that no four-byte quantity can hold would have to be shortened: the
+// file would play wrong, so it is reported and not put in place, and an older
+// file of the name stays as it was.
+TEST_F(SmfWriterTest, GapBeyondFourBytesIsReportedAndNoFileTakesThePlace) {
+    dir.write("out.mid", "older");
     begin();
     select(0);
     emit(NoteOn60);
@@ -259,10 +265,19 @@ TEST_F(SmfWriterTest, GapBeyondFourBytesIsReportedAndTheFileStaysValid) {
     emitNullEvent(*song);
     song->parts[0].advance(100000000);
     emit(NoteOff60);
-    const WrittenFile f = write();
-    EXPECT_NE(f.console.find("[Error 020] 数値が範囲外です\n"), std::string::npos);
-    EXPECT_EQ(f.chunks[1], "00 90 3C 64 FF FF FF 7F 90 3C 00 00 FF 2F 00");
-    EXPECT_TRUE(f.readable);
+    close();
+    testing::internal::CaptureStdout();
+    {
+        SmfWriter writer;
+        writer.run();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Error 020] 数値が範囲外です\n"), std::string::npos);
+    EXPECT_EQ(out.find("MIDIデータ完成！"), std::string::npos);
+    EXPECT_EQ(dir.read("out.mid"), "older");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(SmfWriterTest, OutputThatCannotBeCreatedGivesError2) {

@@ -289,12 +289,27 @@ TEST_F(MidiImportTest, AllTrackCountsAreRead) {
     EXPECT_EQ(reports(), "");
 }
 
-TEST_F(MidiImportTest, FilesBeyondWhatTheStreamReachesAreRefused) {
+// A stream reaches 2 GB: a file beyond 16 MB is read as any other, one
+// beyond what a stream reaches is refused by the stream (error 14).
+TEST_F(MidiImportTest, FilesBeyondSixteenMegabytesAreRead) {
     const std::string path =
         folder.write("in.mid", smf::header(0, 1, 48) + smf::track(Note + EndOfTrack));
     std::filesystem::resize_file(path, std::uintmax_t{17} << 20);
+    compile("N:" + path + ",1;");
+    EXPECT_EQ(reports(), "");
+    EXPECT_EQ(track(1), NoteEvents);
+}
+
+TEST_F(MidiImportTest, FilesBeyondWhatTheStreamReachesAreRefused) {
+    const std::string path =
+        folder.write("in.mid", smf::header(0, 1, 48) + smf::track(Note + EndOfTrack));
+    std::error_code failed;
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 31, failed);
+    if (failed) {
+        GTEST_SKIP() << "no file of 2 GB can be made here";
+    }
     compile("N:" + path + ",1;P1:c;");
-    EXPECT_EQ(reports(), Unsupported);
+    EXPECT_EQ(reports(), "[Error 014] データが多すぎて処理できません\n");
     EXPECT_EQ(track(1), PartNote);
 }
 

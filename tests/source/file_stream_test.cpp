@@ -198,8 +198,17 @@ TEST_F(FileStreamTest, AWriteThatWouldWrapToTheFirstPageStopsTheProgram) {
     ASSERT_EQ(s.create(dir.file("out")), 0);
     const char* message = "\\[Error 016\\] テンポラリファイルに書き込めません";
     EXPECT_EXIT(stopsWithError16(s, MaxStreamLength), testing::ExitedWithCode(255), message);
-    EXPECT_EXIT(stopsWithError16(s, 16 * 1024 * 1024), testing::ExitedWithCode(255), message);
     EXPECT_EXIT(stopsWithError16(s, -1), testing::ExitedWithCode(255), message);
+    // Beyond 16 MB (65536 pages) a byte still lands at its own offset, not on
+    // a page near the start.
+    s.writeAt(0, 'a');
+    s.writeAt(16 * 1024 * 1024 + 1, 'z');
+    s.seek(16 * 1024 * 1024 + 2);
+    ASSERT_TRUE(s.finishWrite());
+    const std::string written = dir.read("out");
+    ASSERT_EQ(written.size(), 16u * 1024 * 1024 + 2);
+    EXPECT_EQ(written.substr(0, 2), std::string("a\0", 2));
+    EXPECT_EQ(written.substr(16 * 1024 * 1024), std::string("\0z", 2));
     // The last byte below the limit is still part of the stream.
     s.writeAt(MaxStreamLength - 1, 'e');
     s.seek(MaxStreamLength);

@@ -1,0 +1,73 @@
+// Platform layer: inputs that are no regular file, copied whole.
+#include "platform/unnamed_copy.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long CopyBlockSize = 65536;
+
+FileHandle createUnnamedFile(std::string_view directory) {
+    std::string pattern = std::string(directory) + "ZarvoInput.XXXXXX";
+    EndingSignalsHeld signalsHeld;
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return InvalidHandle;
+    }
+    ::unlink(pattern.c_str());
+    return fd;
+}
+
+}  // namespace
+
+bool isRegularFile(FileHandle handle) {
+    struct stat info;
+    return handle >= 0 && ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+CopyResult copyIntoUnnamedFile(FileHandle from, std::string_view directory, std::int64_t limit,
+                               FileHandle& copy) {
+    copy = InvalidHandle;
+    const FileHandle made = createUnnamedFile(directory);
+    if (made == InvalidHandle) {
+        return CopyResult::WriteFailed;
+    }
+    auto block = std::make_unique<std::array<char, CopyBlockSize>>();
+    std::int64_t total = 0;
+    for (;;) {
+        const long got = readFile(from, block->data(), CopyBlockSize);
+        CopyResult failure = CopyResult::Copied;
+        if (got < 0) {
+            failure = CopyResult::ReadFailed;
+        } else if (got == 0) {
+            break;
+        } else if ((total += got) > limit) {
+            failure = CopyResult::TooLong;
+        } else if (writeFile(made, block->data(), got) != got) {
+            failure = CopyResult::WriteFailed;
+        }
+        if (failure != CopyResult::Copied) {
+            closeFile(made);
+            return failure;
+        }
+    }
+    if (!seekFile(made, 0)) {
+        closeFile(made);
+        return CopyResult::WriteFailed;
+    }
+    copy = made;
+    return CopyResult::Copied;
+}
+
+}  // namespace platform

@@ -14,6 +14,7 @@
 #include "converter/translation_state.h"
 #include "converter/translation_steps.h"
 #include "platform/file_system.h"
+#include "platform/replacement_file.h"
 #include "platform/system.h"
 #include "platform/temp_directory.h"
 
@@ -26,6 +27,11 @@ constexpr int ExitFailed = 1;
 constexpr int ExitDeclined = 2;
 
 constexpr std::string_view TemporaryFileName = "ZARVORC0.TMP";
+
+// The conversion holds the source and the text of each step in memory. Tev
+// sources are a few kilobytes; a larger input (or an endless one such as
+// /dev/zero) is refused instead of taking the machine's memory.
+constexpr std::size_t MaxSourceSize = 16 * 1024 * 1024;
 
 std::string workDirectoryFromEnvironment() {
     std::string directory = platform::temporaryDirectoryFromEnvironment().value_or("");
@@ -50,22 +56,33 @@ int askOverwrite(const Console& console) {
     return answer;
 }
 
-void reportCannotOpen(const Console& console, const std::string& name) {
-    console.write(CannotOpenPrefix);
+void reportFile(const Console& console, std::string_view prefix, const std::string& name) {
+    console.write(prefix);
     console.write(name);
     console.write("\n");
 }
 
-bool readWholeFile(platform::FileHandle handle, std::string& text) {
+void reportCannotOpen(const Console& console, const std::string& name) {
+    reportFile(console, CannotOpenPrefix, name);
+}
+
+enum class ReadResult { Read, Failed, TooLarge };
+
+// Reads to the end, or gives up once more than limit bytes have come.
+ReadResult readWholeFile(platform::FileHandle handle, std::string& text,
+                         std::size_t limit = std::string().max_size()) {
     constexpr long ChunkSize = 65536;
     std::string chunk(ChunkSize, '\0');
     for (;;) {
         const long got = platform::readFile(handle, chunk.data(), ChunkSize);
         if (got < 0) {
-            return false;
+            return ReadResult::Failed;
         }
         if (got == 0) {
-            return true;
+            return ReadResult::Read;
+        }
+        if (static_cast<std::size_t>(got) > limit - text.size()) {
+            return ReadResult::TooLarge;
         }
         text.append(chunk.data(), static_cast<std::size_t>(got));
     }
@@ -125,12 +142,30 @@ struct TemporaryFile {
     ~TemporaryFile() { remove(); }
 };
 
+// The destination, written under a temporary name beside it and put in its
+// place only once complete: a failed or interrupted conversion leaves no cut
+// file, and an existing destination stays as it was.
+struct DestinationFile {
+    platform::Replacement replacement;
+    OpenFile file;
+    explicit DestinationFile(const std::string& path)
+        : file(platform::createReplacement(path, replacement)) {}
+    DestinationFile(const DestinationFile&) = delete;
+    DestinationFile& operator=(const DestinationFile&) = delete;
+    ~DestinationFile() { platform::discardReplacement(replacement); }
+    bool commit() { return platform::commitReplacement(file.handle, replacement); }
+};
+
 int convert(const Console& console, const std::string& sourceName,
             const std::string& destinationName, const std::string& workDirectory) {
     OpenFile source(platform::openForReading(sourceName));
     std::string sourceText;
-    if (!source.isOpen() || !readWholeFile(source.handle, sourceText)) {
-        reportCannotOpen(console, sourceName);
+    const ReadResult read = source.isOpen()
+                                ? readWholeFile(source.handle, sourceText, MaxSourceSize)
+                                : ReadResult::Failed;
+    if (read != ReadResult::Read) {
+        reportFile(console, read == ReadResult::TooLarge ? TooLargePrefix : CannotOpenPrefix,
+                   sourceName);
         return ExitFailed;
     }
     // An existing destination is overwritten under the name it really has.
@@ -138,8 +173,8 @@ int convert(const Console& console, const std::string& sourceName,
     if (destinationPath.empty()) {
         destinationPath = destinationName;
     }
-    OpenFile destination(platform::createFile(destinationPath));
-    if (!destination.isOpen()) {
+    DestinationFile destination(destinationPath);
+    if (!destination.file.isOpen()) {
         reportCannotOpen(console, destinationName);
         return ExitFailed;
     }
@@ -157,7 +192,7 @@ int convert(const Console& console, const std::string& sourceName,
     std::string temporaryText;
     if (!writeWholeFile(temporary.file.handle, translated) ||
         !platform::seekFile(temporary.file.handle, 0) ||
-        !readWholeFile(temporary.file.handle, temporaryText)) {
+        readWholeFile(temporary.file.handle, temporaryText) != ReadResult::Read) {
         console.write(CannotOpenTemporaryText);
         return ExitFailed;
     }
@@ -165,11 +200,10 @@ int convert(const Console& console, const std::string& sourceName,
     console.write(Step2Text);
     source.close();
     const std::string converted = runStep2(state, temporaryText);
-    if (!writeWholeFile(destination.handle, converted)) {
+    if (!writeWholeFile(destination.file.handle, converted) || !destination.commit()) {
         reportCannotOpen(console, destinationName);
         return ExitFailed;
     }
-    destination.close();
     temporary.remove();
     console.write(CreatedPrefix);
     console.write(destinationName);

@@ -19,6 +19,7 @@ inline constexpr std::string_view SameNameText = "変換元ファイルと変換
 inline constexpr std::string_view OverwritePromptText =
     "変換先ファイルが既に存在します。上書きしますか？[Yes/No] >";
 inline constexpr std::string_view CannotOpenPrefix = "MMLファイルをオープンできません:";
+inline constexpr std::string_view TooLargePrefix = "MMLファイルが大きすぎます:";
 inline constexpr std::string_view CannotOpenTemporaryText =
     "テンポラリファイルをオープンできません\n";
 inline constexpr std::string_view Step1Text = "Step 1 -> ";

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace e2e {
 
@@ -282,6 +283,15 @@ bool midicsvReads(const std::string& path, std::string* csv) {
         *csv = r.out;
     }
     return r.status == 0 && r.err.empty() && r.out.find("End_of_file") != std::string::npos;
+}
+
+std::set<std::string> directoryEntries(const std::string& path) {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(path, ignored)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 }  // namespace e2e

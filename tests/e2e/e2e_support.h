@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,8 @@ std::string dumpTrack(const std::vector<MidiEvent>& track);
 
 // Runs midicsv on the file; true when it reads it without complaint.
 bool midicsvReads(const std::string& path, std::string* csv = nullptr);
+
+// The names in a directory ("." and ".." left out): what a run left behind.
+std::set<std::string> directoryEntries(const std::string& path);
 
 }  // namespace e2e

@@ -202,9 +202,12 @@ TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
         EXPECT_EQ(result.status, 1) << c.env.front();
         EXPECT_EQ(result.out, Banner + TemporaryFailure);
         EXPECT_EQ(dir.read("victim"), "keep");
-        // The destination was created before the work file failed.
-        EXPECT_TRUE(dir.exists("out.mml"));
-        EXPECT_EQ(dir.read("out.mml"), "");
+        // The destination appears only complete: neither it nor the file it
+        // was being written under is left.
+        EXPECT_EQ(e2e::directoryEntries(dir.path()),
+                  (std::set<std::string>{
+                      "song.mml", "victim",
+                      c.workSubdirectory.empty() ? TemporaryName : c.workSubdirectory}));
     }
 }
 

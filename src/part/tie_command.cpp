@@ -10,6 +10,7 @@
 #include "part/event_emission.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
+#include "part/note_player.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
 #include "part/stored_event.h"
@@ -99,11 +100,14 @@ void tieCommand(SongContext& song, PartState& part, TempStream& in, int) {
         std::fill_n(selected.begin(), soundingEntries(part), true);
     }
     const std::int32_t length = readEventLength(song, part, in);
-    part.lastLength = length;
-    part.sinceNoteOn += length;
     // Read also when nothing is tied, so that the options are not taken for
     // commands of the part.
     const NoteOptions options = readNoteOptions(song, part, in);
+    if (length == LengthOutOfRange || !noteFits(part, options.gate, length)) {
+        return;  // reported; the tie does not take place
+    }
+    part.lastLength = length;
+    part.sinceNoteOn += length;
     if (std::none_of(selected.begin(), selected.end(), [](bool s) { return s; })) {
         part.advance(length);
         return;

@@ -15,6 +15,7 @@ command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
 if ! command -v man >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     need="$need man-db"
 fi
+command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing:$need"
@@ -30,4 +31,10 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
-cd build && ctest --output-on-failure --no-tests=error -j "$jobs"
+(cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
+
+# Random sources through the compiler built with ASan and UBSan: a fixed seed
+# and count, about a minute on two cores.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs" --target zarvo
+python3 tests/fuzz/random_sources.py build-asan/zarvo 1 500

@@ -12,6 +12,7 @@ StageHooks stageHooks;
 namespace {
 
 StopHandler installedHandler = nullptr;
+bool stopping = false;
 
 }  // namespace
 
@@ -19,10 +20,17 @@ void setStopHandler(StopHandler handler) {
     installedHandler = handler;
 }
 
+bool stopInProgress() {
+    return stopping;
+}
+
 [[noreturn]] void stopProgram(int status) {
-    if (stageHooks.cleanUp != nullptr) {
+    // A stop inside the clean-up of another goes straight on to the end.
+    if (stageHooks.cleanUp != nullptr && !stopping) {
+        stopping = true;
         stageHooks.cleanUp();
     }
+    stopping = false;
     closeReports();
     std::fflush(stdout);
     if (installedHandler != nullptr) {

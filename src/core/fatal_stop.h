@@ -11,3 +11,7 @@ void setStopHandler(StopHandler handler);
 
 // Runs the clean-up hook, flushes the console and ends with the status.
 [[noreturn]] void stopProgram(int status);
+
+// True while the clean-up of a stop runs: an object destroyed then is
+// abandoned, not finished (writing its last data could only stop again).
+bool stopInProgress();

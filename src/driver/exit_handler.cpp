@@ -6,6 +6,7 @@
 
 #include "core/run_settings.h"
 #include "driver/pipeline.h"
+#include "driver/pipeline_stages.h"
 #include "output/track_store.h"
 #include "platform/system.h"
 #include "preprocess/label_table.h"
@@ -21,6 +22,9 @@ void releaseLabelTable() {
 }
 
 void runExitHandler() {
+    // A stage that a fatal stop interrupted goes first: it still refers to
+    // the shared objects (the preprocessor gives the reader its main file back).
+    destroyRunningStage();
     // Each reference is cleared before its object goes, so a second run of the
     // handler (at exit after an explicit call) finds nothing left.
     delete std::exchange(runSettings.sourceReader, nullptr);

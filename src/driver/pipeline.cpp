@@ -110,10 +110,16 @@ int runZarvo(int argc, char** argv) {
     std::fprintf(stderr, Banner, colourSequence(colour::Reset), colourSequence(colour::Name),
                  colourSequence(colour::Reset), ZarvoVersion);
     platform::seedRandom(static_cast<unsigned>(platform::currentSeconds()));
+    return runCompiler(argc, argv);
+}
+
+int runCompiler(int argc, char** argv) {
     if (argc < 2) {
         std::printf(UsageText);
         return exit_status::NoArguments;
     }
+    resetRunSettings();
+    lastErrorCode = 0;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
 

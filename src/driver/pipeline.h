@@ -4,6 +4,11 @@
 // Runs the program on the command line and gives its exit status.
 int runZarvo(int argc, char** argv);
 
+// One run on a command line, from the defaults to the written file, in a
+// process that runZarvo (or a test or fuzz target, which runs many) has set
+// up: the stage hooks installed, the banner printed, the generator seeded.
+int runCompiler(int argc, char** argv);
+
 // Fills in what the lower stages call upwards through: the source location
 // of reports, the clean-up of a fatal stop, the options of O statements and
 // the command families of the part interpreter.

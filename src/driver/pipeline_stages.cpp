@@ -1,6 +1,17 @@
 // The exit status chosen after each stage of the driver.
 #include "driver/pipeline_stages.h"
 
+#include <utility>
+
+RunningStage runningStage;
+
+void destroyRunningStage() {
+    const RunningStage stage = std::exchange(runningStage, RunningStage{});
+    if (stage.object != nullptr) {
+        stage.destroy(stage.object);
+    }
+}
+
 int statusAfterPass(int result, int failedStatus) {
     if (result != 0) {
         return failedStatus;

@@ -16,17 +16,42 @@ int statusAfterPass(int result, int failedStatus);
 // created) is a failure of the run, not a success.
 int statusAfterWriter();
 
+// The stage object that is running: a fatal stop in its middle destroys it
+// too (destroyRunningStage, from the exit handler), so that its files are
+// closed and a process that goes on after the stop (a fuzz target) loses
+// nothing of it.
+struct RunningStage {
+    void* object = nullptr;
+    void (*destroy)(void* object) = nullptr;
+};
+extern RunningStage runningStage;
+void destroyRunningStage();
+
+// Makes stage the running stage until it is given back.
+template <class Stage>
+std::unique_ptr<Stage>& startStage(std::unique_ptr<Stage>& stage) {
+    runningStage = {stage.get(), [](void* object) { delete static_cast<Stage*>(object); }};
+    return stage;
+}
+template <class Stage>
+void endStage(std::unique_ptr<Stage>& stage) {
+    runningStage = {};
+    stage.reset();
+}
+
 // A pass object (Preprocessor, SongPass) is default-constructed from the run
 // settings and has int run(). An error while it is set up ends the run with
 // Fatal. afterRun runs once the object is gone, before the status is decided.
 template <class Stage>
 int runPass(int failedStatus, void (*afterRun)() = nullptr) {
     auto stage = std::make_unique<Stage>();
+    startStage(stage);
     if (lastErrorCode != 0) {
+        endStage(stage);
         return exit_status::Fatal;
     }
     int result = stage->run();
-    stage.reset();
+    endStage(stage);
     if (afterRun != nullptr) {
         afterRun();
     }
@@ -38,10 +63,12 @@ int runPass(int failedStatus, void (*afterRun)() = nullptr) {
 template <class Writer>
 int runWriter() {
     auto writer = std::make_unique<Writer>();
+    startStage(writer);
     if (lastErrorCode != 0) {
+        endStage(writer);
         return exit_status::Fatal;
     }
     static_cast<void>(writer->run());  // its failures are reported as errors
-    writer.reset();
+    endStage(writer);
     return statusAfterWriter();
 }

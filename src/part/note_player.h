@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class SongContext;
-struct PartState;
+class PartState;
 
 // Plays a note of the given length on the current part: strikes it, stores
 // its note-off at the gate time and moves the part on by the length. A note

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "core/fatal_stop.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
@@ -78,7 +79,9 @@ SongContext::SongContext() {
 }
 
 SongContext::~SongContext() {
-    if (!ready) {
+    // A song that a fatal stop abandons is not closed: its store goes right
+    // after it.
+    if (!ready || stopInProgress()) {
         return;
     }
     releaseHeldNotes(*this);

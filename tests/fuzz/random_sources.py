@@ -6,9 +6,10 @@
 
 Each generated source (statements of random commands, macros, an include,
 random options) must end with status 0, 1 or 2 within 30 seconds, without a
-sanitizer report, and every MIDI file written must be a strictly valid
-Standard MIDI File. Failing sources are printed. Not part of the test suite:
-it is random and slow."""
+sanitizer report (leaks included) and without leaving a work file; status 0
+must come with a strictly valid Standard MIDI File, a failure with none.
+Failing sources are printed. scripts/test.sh runs a fixed seed and count on
+the sanitizer build; other seeds and counts find more."""
 import os
 import random
 import subprocess
@@ -112,7 +113,7 @@ def main():
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        env = {"TMP": work, "ASAN_OPTIONS": "detect_leaks=0"}
+        env = {"TMP": work}
         for _ in range(count):
             source, include = random_source(rng)
             with open(os.path.join(work, "s.mml"), "w", encoding="latin-1") as f:
@@ -128,11 +129,18 @@ def main():
                 failures += 1
                 continue
             problem = None
+            left = sorted(set(os.listdir(work)) - {"s.mml", "inc.mml", "s.MID"})
             if r.returncode not in (0, 1, 2):
                 problem = "status %d" % r.returncode
             elif b"runtime error" in r.stderr or b"Sanitizer" in r.stderr:
                 problem = "sanitizer report"
-            elif r.returncode == 0 and os.path.exists(midi):
+            elif left:
+                problem = "files left behind: %s" % left
+            elif r.returncode != 0 and os.path.exists(midi):
+                problem = "a MIDI file after a failed run"
+            elif r.returncode == 0 and not os.path.exists(midi):
+                problem = "status 0 without a MIDI file"
+            elif r.returncode == 0:
                 try:
                     with open(midi, "rb") as f:
                         problem = check_smf(f.read())

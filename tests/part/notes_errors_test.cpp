@@ -1,6 +1,8 @@
 // The reports of the melody commands and what each leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "part/notes_song.h"
 
 namespace {
@@ -68,5 +70,54 @@ TEST(MelodyErrorTest, StatementCutShortByTheEndOfTheFile) {
     EXPECT_EQ(s.part(1).time, 48);
     EXPECT_EQ(s.part(1).soundingNotes[0].note, 0x3C);
 }
+
+// Lengths that a repeat makes grow beyond what a part's 32-bit time can hold
+// are refused with error 20 instead of wrapping around: a refused default
+// length stays as it was, and a note, rest or tie that would end beyond the
+// latest time does not take place. 33 passes of "l." make the default length
+// 124231105 ticks, of which 17 fit into 2^31 - 1; after 40 passes it is
+// 2122604880, and the 41st would pass 2^31 - 1.
+struct OverflowCase {
+    const char* body;
+    int errors;
+    int events;         // in part 1's own stream afterwards
+    std::int32_t time;  // part 1's time afterwards
+    std::int32_t defaultLength;
+};
+
+class LengthOverflowTest : public testing::TestWithParam<OverflowCase> {};
+
+TEST_P(LengthOverflowTest, IsErrorTwentyAndNothingWraps) {
+    const OverflowCase& c = GetParam();
+    NotesSong s(c.body);
+    std::string expected;
+    for (int i = 0; i < c.errors; ++i) {
+        expected += OutOfRange;
+    }
+    EXPECT_EQ(s.run(), expected);
+    const std::string events = s.partEvents(1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), c.events) << events;
+    EXPECT_EQ(s.part(1).time, c.time);
+    EXPECT_EQ(s.part(1).defaultLength, c.defaultLength);
+    EXPECT_GE(s.part(1).pendingDelta, 0);
+}
+
+constexpr std::int32_t Length33 = 124231105;
+constexpr std::int32_t Length40 = 2122604880;
+
+INSTANTIATE_TEST_SUITE_P(Overflow, LengthOverflowTest,
+                         testing::Values(
+                             // notes, rests and a tie that would end beyond the latest time
+                             OverflowCase{"l1 |l.|33 |c|20;", 3, 34, 17 * Length33, Length33},
+                             OverflowCase{"l1 |l.|33 |r|20;", 3, 0, 17 * Length33, Length33},
+                             OverflowCase{"l1 |l.|33 |c|17 ^;", 1, 34, 17 * Length33, Length33},
+                             OverflowCase{"l1 |l.|38 r r r;", 1, 0, 2 * 943379947, 943379947},
+                             // the default length beyond the range stays as it was
+                             OverflowCase{"l1 |l.|60;", 20, 0, 0, Length40},
+                             // a dot beyond the range, and a subtraction cannot bring it back
+                             OverflowCase{"l1 |l.|45 c.;", 5 + 1, 0, 0, Length40},
+                             OverflowCase{"l1 |l.|45 c.-1;", 5 + 1, 0, 0, Length40},
+                             // a tie sum beyond the range leaves the zero length as it was
+                             OverflowCase{"l1 |l.|45 \\Z(^) c0;", 5 + 1, 2, 384, Length40}));
 
 }  // namespace

@@ -84,4 +84,45 @@ TEST(TemporaryFiles, HoldAFixedNumberOfPathsThatFitTheLimit) {
     EXPECT_FALSE(platform::registerTemporaryFile(""));
 }
 
+// A signal that comes while the ending signals are held back (between the
+// creation of a file and its registration) waits for the hold to end, and
+// then finds the file registered: it is deleted and the process ends by it.
+TEST(TerminationCleanup, HeldSignalComesAfterTheRegistration) {
+    ScratchDir dir;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        platform::installTerminationCleanup();
+        {
+            platform::EndingSignalsHeld held;
+            raise(SIGTERM);  // pending, not delivered
+            dir.write("work.tmp", "w");
+            if (!platform::registerTemporaryFile(dir.file("work.tmp"))) {
+                _exit(1);
+            }
+        }
+        _exit(2);  // never reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(dir.exists("work.tmp"));
+}
+
+TEST(TemporaryFiles, DeleteTemporaryFilesTakesWhatIsStillRegistered) {
+    ScratchDir dir;
+    dir.write("left.tmp", "1");
+    dir.write("kept.tmp", "2");
+    ASSERT_TRUE(platform::registerTemporaryFile(dir.file("left.tmp")));
+    platform::deleteTemporaryFiles();
+    EXPECT_FALSE(dir.exists("left.tmp"));
+    EXPECT_TRUE(dir.exists("kept.tmp"));
+    // The slot is free again.
+    dir.write("left.tmp", "3");
+    platform::deleteTemporaryFiles();
+    EXPECT_TRUE(dir.exists("left.tmp"));
+}
+
 }  // namespace

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/file_system.h"
+#include "platform/system.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -215,6 +217,47 @@ TEST(PrivateWorkFile, AWaiterWhoseFileWasDeletedMeanwhileOpensTheNewOne) {
     // and could not be the one the name now has.
     EXPECT_EQ(inodeOf(second), named.st_ino);
     platform::closeFile(second);
+}
+
+// A registered work file is deleted by an ending signal; one whose lock is
+// still being waited for belongs to the other run, and a signal during the
+// wait (which it must be able to end) leaves that file alone.
+TEST(RegisteredWorkFile, IsDeletedByASignalButNotWhileItsLockIsWaitedFor) {
+    ScratchDir dir;
+    const std::string path = dir.file(WorkName);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        platform::installTerminationCleanup();
+        if (platform::openRegisteredWorkFile(path) == platform::InvalidHandle) {
+            _exit(1);
+        }
+        raise(SIGTERM);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_FALSE(dir.exists(WorkName));
+
+    platform::FileHandle first = platform::openPrivateWorkFile(path);
+    ASSERT_NE(first, platform::InvalidHandle);
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        platform::installTerminationCleanup();
+        platform::openRegisteredWorkFile(path);
+        _exit(2);
+    }
+    waitUntilSomeoneWaitsForTheLock(inodeOf(first));
+    kill(child, SIGTERM);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(dir.exists(WorkName));
+    platform::closeFile(first);
 }
 
 }  // namespace

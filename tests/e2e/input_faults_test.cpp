@@ -1,0 +1,194 @@
+// Inputs that once made a failure look like success: sources that are no
+// regular file, sources beyond 16 MB, lengths beyond a part's time range and
+// sources that ask for millions of reports.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+const std::string OneNoteTrack = "0 90 3C 64\n42 90 3C 00\n48 FF 2F\n";
+const std::string Finished = "MIDIデータ完成！";
+
+e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args,
+                     const std::string& input = "") {
+    return e2e::run(ZARVO_BINARY, args, dir, input);
+}
+
+// The part tracks of a written file, or why there are none.
+std::vector<std::string> partTracks(const ScratchDir& dir, const std::string& name) {
+    const e2e::MidiFile midi = e2e::decodeMidi(dir.read(name));
+    if (!midi.ok || !e2e::midicsvReads(dir.file(name))) {
+        return {"not a valid file: " + midi.error};
+    }
+    std::vector<std::string> tracks;
+    for (std::size_t t = 1; t < midi.tracks.size(); ++t) {
+        tracks.push_back(e2e::dumpTrack(midi.tracks[t]));
+    }
+    return tracks;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A pipe as the source (a name ending with a dot has no extension added):
+// it is read to its end before it is compiled, not taken for an empty file.
+TEST(InputFaults, PipeAsSource) {
+    ScratchDir dir;
+    const e2e::RunResult r = zarvo(dir.path(), {"/dev/stdin.", "out.mid"}, "P1: c;\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(partTracks(dir, "out.mid"), std::vector<std::string>{OneNoteTrack});
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"out.mid"});
+}
+
+// An include that is a FIFO is read whole as well, while its writer writes.
+TEST(InputFaults, FifoAsInclude) {
+    ScratchDir dir;
+    dir.write("song.mml", "N:part.mml;\nP: ,c;\n");
+    ASSERT_EQ(::mkfifo(dir.file("part.mml").c_str(), 0600), 0);
+    std::thread writer([&dir] {
+        std::ofstream fifo(dir.file("part.mml"), std::ios::binary);
+        fifo << "P1: c;\n";
+    });
+    const e2e::RunResult r = zarvo(dir.path(), {"song"});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> tracks = partTracks(dir, "song.MID");
+    EXPECT_EQ(tracks,
+              (std::vector<std::string>{OneNoteTrack, "0 91 3C 64\n42 91 3C 00\n48 FF 2F\n"}));
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"part.mml", "song.MID", "song.mml"}));
+}
+
+// An endless input fails with a message when its copy cannot grow further
+// (here the file size limit; elsewhere the 2 GB a stream can hold).
+TEST(InputFaults, EndlessSourceFailsWithAMessage) {
+    ScratchDir dir;
+    const e2e::RunResult r = e2e::run("/bin/sh",
+                                      {"-c", "trap '' XFSZ; ulimit -f 2048 && exec " +
+                                                 std::string(ZARVO_BINARY) + " /dev/zero. out.mid"},
+                                      dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out,
+              "[Error 016] テンポラリファイルに書き込めません\n/dev/zeroを読み込んでいます...");
+    EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
+}
+
+// A source beyond 16 MB is read to its end; a report after that point shows
+// its own line.
+TEST(InputFaults, SourceBeyondSixteenMegabytes) {
+    ScratchDir dir;
+    const std::string comment = "C:" + std::string(16 * 1024 * 1024, 'x') + ";\n";
+    dir.write("big.mml", comment + "P1: c;\nP1: r h;\n");
+    const e2e::RunResult r = zarvo(dir.path(), {"big"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(dir.file("big.MML") +
+                         "(3)\nP1: r \033[45mh\033[0m;\n[Warning 008] 変な文字があります:'H'\n"),
+              std::string::npos)
+        << r.out.substr(0, 2000);
+    EXPECT_EQ(partTracks(dir, "big.MID"),
+              std::vector<std::string>{"0 90 3C 64\n42 90 3C 00\n96 FF 2F\n"});
+}
+
+// A source beyond what a stream can hold (2 GB) is refused, not cut short.
+TEST(InputFaults, SourceBeyondTheStreamLimitIsRefused) {
+    ScratchDir dir;
+    const std::string name = dir.write("huge.mml", "P1: c;\n");
+    if (::truncate(name.c_str(), std::int64_t{1} << 31) != 0) {
+        GTEST_SKIP() << "no file of 2 GB can be made here";
+    }
+    const e2e::RunResult r = zarvo(dir.path(), {"huge"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "[Error 014] データが多すぎて処理できません\n" + dir.file("huge.MML") +
+                         "を読み込んでいます...");
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"huge.mml"});
+}
+
+// A length that a repeat makes grow without end is error 20 on each pass
+// once it would leave the time range; the run fails.
+TEST(InputFaults, LengthBeyondTheTimeRangeFailsTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string source;
+    };
+    const Case cases[] = {
+        {{"song"}, "P1: l1 |l.|60 c;\n"},
+        {{"song"}, "P1: l1 |l.|38 r r r;\n"},
+        {{"/Y2", "song"}, "P:|L.|300\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScratchDir dir;
+        dir.write("song.mml", c.source);
+        const e2e::RunResult r = zarvo(dir.path(), c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("[Error 020] 数値が範囲外です\n"), std::string::npos);
+        EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"song.mml"});
+    }
+}
+
+// A report inside a repeat is made on every pass; beyond 1000 reports only
+// their number is given at the end. The status is what the reports make it.
+TEST(InputFaults, ReportFloodIsBounded) {
+    struct Case {
+        std::string source;
+        int status;
+        std::string omitted;
+    };
+    const Case cases[] = {
+        {"P1: |j|30000 c;\n", 0, "29000"},
+        {"P1: |o10|5000 c;\n", 2, "4000"},
+        // a warning inside a repeat inside nested macros
+        {"M:1,|j j j j j|30000;\nM:2,M1 M1;\nP1: M2 M2 c;\n", 0, "599000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScratchDir dir;
+        dir.write("song.mml", c.source);
+        const e2e::RunResult r = zarvo(dir.path(), {"song"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(count(r.out, "[Warning ") + count(r.out, "[Error "), 1000u);
+        EXPECT_NE(r.out.find("\n以降の" + c.omitted + "件のエラーと警告は表示を省略しました\n"),
+                  std::string::npos)
+            << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 500));
+        EXPECT_LT(r.out.size(), 200000u);
+    }
+}
+
+// The converter holds its texts in memory: a source beyond its limit, or an
+// endless one (through a link, as it reads from the current directory only),
+// is refused with a message instead of taking the machine's memory.
+TEST(InputFaults, ConverterRefusesASourceBeyondItsLimit) {
+    ScratchDir dir;
+    dir.write("big.mml", "P:" + std::string(16 * 1024 * 1024, 'c') + ";\n");
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.mml").c_str()), 0);
+    for (const std::string source : {"big.mml", "zero.mml"}) {
+        SCOPED_TRACE(source);
+        const e2e::RunResult r = e2e::run(ZARVOIZE_BINARY, {source, "out"}, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out,
+                  "TevMML to ZarvoMML Converter << RIDOREVAV >> Version 0.00\n"
+                  "MMLファイルが大きすぎます:" +
+                      source + "\n");
+        EXPECT_EQ(e2e::directoryEntries(dir.path()),
+                  (std::set<std::string>{"big.mml", "zero.mml"}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The output files under faults: a full disk, a file size limit, a signal at
+// any moment, and destinations that are links. However a run ends, it leaves
+// either the complete new file or the older one, and no work file.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+const std::string Older = "an older output";
+const std::string WriteFailed = "[Error 016] テンポラリファイルに書き込めません\n";
+const std::string Finished = "MIDIデータ完成！";
+
+// Four parts of 8000 notes each: a MIDI file of about 2 MB, and a run long
+// enough to be stopped in any of its stages.
+std::string longSong() {
+    std::string song;
+    for (int part = 1; part <= 4; ++part) {
+        song += "P" + std::to_string(part) + ": |cdefgab>c<|8000;\n";
+    }
+    return song;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args) {
+    return e2e::run(ZARVO_BINARY, args, dir);
+}
+
+// A shell command line with the file size limit in 512-byte blocks; the
+// signal the limit raises is ignored, so that writes fail instead.
+e2e::RunResult underFileSizeLimit(const std::string& dir, int blocks, const std::string& command) {
+    return e2e::run(
+        "/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + " && exec " + command}, dir);
+}
+
+// A small file system of its own, where the test may mount one (as root with
+// the right to mount); removed again with the object.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const std::string& path, const char* size) : path_(path) {
+        std::filesystem::create_directory(path_);
+        const std::string options = std::string("size=") + size;
+        mounted_ =
+            ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) {
+            ::umount(path_.c_str());
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST(OutputFaults, FullDiskKeepsTheOlderOutputAndNamesTheOutputFile) {
+    ScratchDir dir;
+    SmallFileSystem disk(dir.file("out"), "64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no file system can be mounted here; the size limit case stands in";
+    }
+    dir.write("song.mml", longSong());
+    dir.write("out/song.mid", Older);
+    const e2e::RunResult r = zarvo(dir.path(), {"song", "out/song.mid"});
+    EXPECT_EQ(r.status, 255);
+    // The report is about the output file, not about a source line.
+    EXPECT_NE(r.out.find("\n" + dir.file("out/song.mid") + "\n" + WriteFailed), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(Finished), std::string::npos);
+    EXPECT_EQ(fileBytes(dir.file("out/song.mid")), Older);
+    EXPECT_EQ(e2e::directoryEntries(dir.file("out")), std::set<std::string>{"song.mid"});
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"out", "song.mml"}));
+}
+
+// Without a file system of its own the limit falls on every file of the run;
+// whichever reaches it first, nothing is left but the source and the older
+// output.
+TEST(OutputFaults, FileSizeLimitKeepsTheOlderOutput) {
+    ScratchDir dir;
+    dir.write("song.mml", longSong());
+    dir.write("song.mid", Older);
+    const e2e::RunResult r =
+        underFileSizeLimit(dir.path(), 256, std::string(ZARVO_BINARY) + " song song.mid");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find(WriteFailed), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(Finished), std::string::npos);
+    EXPECT_EQ(fileBytes(dir.file("song.mid")), Older);
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"song.mid", "song.mml"}));
+}
+
+// Starts a program in dir (work files there too) with its output discarded
+// and its input read from the file input.
+pid_t start(const std::string& binary, const std::vector<std::string>& args, const std::string& dir,
+            const std::string& input) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::setenv("TMP", dir.c_str(), 1);
+        std::freopen(input.c_str(), "r", stdin);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            ::signal(signalNumber, SIG_DFL);
+        }
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Runs the program once to its end, then again and again with an ending
+// signal at a random moment of such a run. After each, the destination holds
+// either the older text (stopped) or exactly the complete new file, and the
+// directory nothing else. The input answers a question to overwrite with Y.
+void stopAtRandomMoments(const std::string& binary, const std::vector<std::string>& args,
+                         const std::string& source, const std::string& sourceText,
+                         const std::string& destination) {
+    ScratchDir dir;
+    ScratchDir answers;
+    const std::string input = answers.write("yes", "y");
+    dir.write(source, sourceText);
+    const auto begin = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(start(binary, args, dir.path(), input), &status, 0);
+    const auto duration = std::chrono::steady_clock::now() - begin;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string complete = dir.read(destination);
+    ASSERT_FALSE(complete.empty());
+    const std::set<std::string> entries{source, destination};
+
+    std::mt19937 random(17);
+    std::uniform_int_distribution<long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int stopped = 0;
+    for (int i = 0; i < 12; ++i) {
+        dir.write(destination, Older);
+        const pid_t pid = start(binary, args, dir.path(), input);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(pid, signals[i % 3]);
+        ::waitpid(pid, &status, 0);
+        const std::string left = dir.read(destination);
+        SCOPED_TRACE("run " + std::to_string(i));
+        if (WIFSIGNALED(status)) {
+            ++stopped;
+            EXPECT_EQ(WTERMSIG(status), signals[i % 3]);
+            EXPECT_TRUE(left == Older || left == complete) << left.size() << " bytes";
+        } else {
+            EXPECT_EQ(left, complete);
+        }
+        EXPECT_EQ(e2e::directoryEntries(dir.path()), entries);
+    }
+    EXPECT_GT(stopped, 0);
+}
+
+TEST(OutputFaults, EndingSignalsLeaveTheOlderOrTheCompleteFile) {
+    stopAtRandomMoments(ZARVO_BINARY, {"song", "song.mid"}, "song.mml", longSong(), "song.mid");
+}
+
+TEST(OutputFaults, EndingSignalsLeaveTheOlderOrTheCompleteConversion) {
+    // A Tev source of about 4 MB, converted in a fraction of a second.
+    std::string tev;
+    for (int i = 0; i < 40000; ++i) {
+        tev += "P: o4 l8 cdefgab>c< @3 v12 cdefgab>c< r4;\n";
+    }
+    stopAtRandomMoments(ZARVOIZE_BINARY, {"tev", "out"}, "tev.mml", tev, "out.mml");
+}
+
+TEST(OutputFaults, DestinationLinks) {
+    ScratchDir dir;
+    dir.write("song.mml", "N:part2.mml;\nP1: c;\n");
+    dir.write("part2.mml", "P2: d;\n");
+    dir.write("other.mid", Older);
+    ASSERT_EQ(::symlink("song.mml", dir.file("source.mid").c_str()), 0);
+    ASSERT_EQ(::symlink("part2.mml", dir.file("include.mid").c_str()), 0);
+    ASSERT_EQ(::symlink("other.mid", dir.file("other-link.mid").c_str()), 0);
+
+    // A link to the source is refused before anything is compiled.
+    e2e::RunResult r = zarvo(dir.path(), {"song", "source.mid"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "[Error 003] ファイル名\"" + dir.file("source.mid") + "\"が無効です\n" +
+                         dir.file("song.MML") + "を読み込んでいます...");
+    // A link to an include is known once the include has been read.
+    r = zarvo(dir.path(), {"song", "include.mid"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("\n" + dir.file("include.mid") + "\n[Error 003] ファイル名\"" +
+                         dir.file("include.mid") + "\"が無効です\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.read("song.mml"), "N:part2.mml;\nP1: c;\n");
+    EXPECT_EQ(dir.read("part2.mml"), "P2: d;\n");
+
+    // Any other link stays a link; the file it leads to gets the song.
+    r = zarvo(dir.path(), {"song", "other-link.mid"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("other-link.mid")));
+    EXPECT_TRUE(e2e::decodeMidi(dir.read("other.mid")).ok);
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("other.mid")));
+}
+
+// A device cannot be replaced: a destination that leads to one is written
+// in place (where the writer's seeks and commit fail, as ever), and the
+// device stays what it was, also for root.
+TEST(OutputFaults, DestinationThatIsADevice) {
+    ScratchDir dir;
+    dir.write("song.mml", "P1: c;\n");
+    ASSERT_EQ(::symlink("/dev/null", dir.file("null.mid").c_str()), 0);
+    const e2e::RunResult r = zarvo(dir.path(), {"song", "null.mid"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out.find(Finished), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null.mid")));
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"null.mid", "song.mml"}));
+}
+
+// The new file gets the permissions of a newly created file, whatever the
+// temporary file it was written under had.
+TEST(OutputFaults, NewFileTakesTheUsualPermissions) {
+    ScratchDir dir;
+    dir.write("song.mml", "P1: c;\n");
+    dir.write("song.MID", Older);
+    ::chmod(dir.file("song.MID").c_str(), 0600);
+    const mode_t saved = ::umask(027);
+    const e2e::RunResult r = zarvo(dir.path(), {"song"});
+    ::umask(saved);
+    EXPECT_EQ(r.status, 0);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.file("song.MID").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// libFuzzer target: the whole compiler on one source. The first byte chooses
+// options, the rest is the MML text. Besides what the sanitizers catch, a run
+// must keep its promises: status 0 only with a strictly valid MIDI file, no
+// file at all after a failure, and no work file left behind.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/fatal_stop.h"
+#include "driver/pipeline.h"
+#include "e2e/e2e_support.h"
+#include "platform/system.h"
+
+namespace {
+
+// A source may include /dev/zero, or expand macros into gigabytes: such a
+// run must fail on this bound (a work file that cannot be written) instead of
+// filling the disk.
+constexpr rlim_t FileSizeLimit = 16L * 1024 * 1024;
+
+const char* const OptionWords[8] = {"/F0", "/Y1", "/Y2", "/IE", "/D480", "/RM", "/SN", "/P"};
+
+std::jmp_buf stopPoint;
+std::string workDirectory;
+
+[[noreturn]] void returnToTarget(int) {
+    std::longjmp(stopPoint, 1);
+}
+
+void removeWorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(workDirectory, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void clearWorkDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(workDirectory, ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+[[noreturn]] void broken(const char* promise, const std::string& detail = "") {
+    std::fprintf(stderr, "broken promise: %s %s\n", promise, detail.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+        std::abort();
+    }
+    workDirectory = pattern;
+    std::atexit(removeWorkDirectory);
+    ::setenv("TMP", workDirectory.c_str(), 1);
+    // The console is not what is tested, and /EP must not wait for a key.
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{FileSizeLimit, FileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    installStageHooks();
+    setStopHandler(returnToTarget);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    {
+        std::ofstream source(workDirectory + "/song.mml", std::ios::binary);
+        source.write(reinterpret_cast<const char*>(data + 1),
+                     static_cast<std::streamsize>(size - 1));
+    }
+    std::vector<std::string> words{"zarvo"};
+    for (int bit = 0; bit < 8; ++bit) {
+        if ((data[0] >> bit & 1) != 0) {
+            words.emplace_back(OptionWords[bit]);
+        }
+    }
+    words.emplace_back("song.mml");
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    // The random velocity must not make a run depend on the clock.
+    platform::seedRandom(1);
+    volatile int status = -1;
+    if (setjmp(stopPoint) == 0) {
+        status = runCompiler(static_cast<int>(argv.size() - 1), argv.data());
+    } else {
+        status = 255;  // a fatal stop came back here, its clean-up done
+    }
+    std::fflush(stdout);
+
+    const std::string output = workDirectory + "/song.MID";
+    const bool written = std::filesystem::exists(output);
+    if (status == 0) {
+        const e2e::MidiFile file = e2e::decodeMidi(readFile(output));
+        if (!written || !file.ok) {
+            broken("status 0 without a valid MIDI file:", file.error);
+        }
+    } else if (written) {
+        broken("a failed run left a MIDI file");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(workDirectory)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "song.mml" && name != "song.MID") {
+            broken("a file was left behind:", name);
+        }
+    }
+    clearWorkDirectory();
+    return 0;
+}

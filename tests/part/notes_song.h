@@ -41,13 +41,20 @@ class NotesSong {
         work_->rewind();
         runSettings.workStream = work_.get();
         song_ = std::make_unique<SongContext>();
+        store_ = runSettings.trackStore;
     }
 
+    // A second song made meanwhile has reset the run settings: each song
+    // destroys its own store, not the one the settings refer to.
     ~NotesSong() {
         song_.reset();
-        delete runSettings.trackStore;
-        runSettings.trackStore = nullptr;
-        runSettings.workStream = nullptr;
+        if (runSettings.trackStore == store_) {
+            runSettings.trackStore = nullptr;
+        }
+        delete store_;
+        if (runSettings.workStream == work_.get()) {
+            runSettings.workStream = nullptr;
+        }
         work_.reset();
     }
 
@@ -166,4 +173,5 @@ class NotesSong {
     ScratchDir dir_;  // first, so that it goes last
     std::unique_ptr<TempStream> work_;
     std::unique_ptr<SongContext> song_;
+    TrackStore* store_ = nullptr;  // made by the song, destroyed after it
 };

@@ -60,8 +60,8 @@ struct RunSettings {
     std::array<std::uint8_t, SsgInitCapacity> ssgInitMessage{};
     std::uint16_t ssgInitLength = 0;
     std::uint8_t runFlags = 0;
-    // Every file the run has opened as MML input (the source, its includes),
-    // so that the output is never put in the place of one of them.
+    // Every file the run has opened as input (the source, its includes, the
+    // imported MIDI files), so that the output never takes the place of one.
     std::vector<platform::FileIdentity> inputFiles;
 
     bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }

@@ -34,9 +34,9 @@ void exitHandlerAtExit() {
     runExitHandler();
 }
 
-// An output that would take the place of a file the run reads (the source
-// or an include, by another name or through a link) is refused as the same
-// name, as a name that cannot be used for it.
+// An output that would take the place of a file the run reads (the source,
+// an include or an imported file, by another name or through a link) is
+// refused as the same name, as a name that cannot be used for it.
 bool refusesOutputName() {
     if (!isInputFile(runSettings.outputName)) {
         return false;

@@ -27,11 +27,10 @@ struct RunningStage {
 extern RunningStage runningStage;
 void destroyRunningStage();
 
-// Makes stage the running stage until it is given back.
+// Makes stage the running stage until endStage destroys it.
 template <class Stage>
-std::unique_ptr<Stage>& startStage(std::unique_ptr<Stage>& stage) {
+void startStage(const std::unique_ptr<Stage>& stage) {
     runningStage = {stage.get(), [](void* object) { delete static_cast<Stage*>(object); }};
-    return stage;
 }
 template <class Stage>
 void endStage(std::unique_ptr<Stage>& stage) {

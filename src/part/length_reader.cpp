@@ -2,7 +2,6 @@
 // fractions and the part's carried remainder.
 #include "part/length_reader.h"
 
-#include <algorithm>
 #include <array>
 
 #include "core/diagnostics.h"
@@ -13,7 +12,10 @@
 namespace {
 
 constexpr std::int32_t FractionFloor = 100;  // a smaller carry is rounding noise
-constexpr std::int64_t MaxTiedFraction = LatestTime / 2;
+// A remainder is below two ticks after any one length; only dots applied
+// again and again to the default length ("l." in a repeat) or thousands of
+// ties make it grow further.
+constexpr std::int64_t MaxHeldFraction = LatestTime / 2;
 
 // Runs before the length is read, so that the tick a previous length took
 // from the carry is paid back exactly once.
@@ -64,6 +66,16 @@ void noteValue(const SongContext& song, std::int16_t n, std::int32_t& ticks,
     fraction = value.fraction;
 }
 
+// A remainder beyond MaxHeldFraction gives its whole ticks to the length, so
+// that neither it nor the carry it is added to can wrap.
+std::int32_t holdFraction(std::int64_t& ticks, std::int64_t fraction) {
+    if (fraction > MaxHeldFraction) {
+        ticks += fraction / FractionUnit;
+        fraction %= FractionUnit;
+    }
+    return static_cast<std::int32_t>(fraction);
+}
+
 // A length outside the range of a part's time is error 20 and LengthOutOfRange.
 std::int32_t checkedLength(std::int64_t ticks) {
     if (ticks > LatestTime || ticks < -LatestTime) {
@@ -98,17 +110,19 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
     // grows beyond a part's time range is refused rather than wrapped.
     std::int64_t total = ticks;
     std::int32_t step = ticks;
-    std::int32_t fractionStep = part.lengthFraction;
+    std::int64_t fraction = part.lengthFraction;
+    std::int64_t fractionStep = fraction;
     int ch = nextNonBlank(in);
     while (ch == '.') {
         if (ticks != 0) {
             step /= 2;
             total += step;
             fractionStep /= 2;
-            part.lengthFraction += fractionStep;
+            fraction += fractionStep;
         }
         ch = nextNonBlank(in);
     }
+    part.lengthFraction = holdFraction(total, fraction);
 
     // At the end of the data the unget of the number readers steps back onto
     // the last byte, so a '-' or '^' that ends the work file would be read
@@ -160,9 +174,7 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
         sum += tooLong ? 0 : tied;
         fractions += part.lengthFraction;
     }
-    // Only ten thousand ties or more come near the bound; held there, the
-    // carry that the caller adds it to cannot wrap.
-    part.lengthFraction = static_cast<std::int32_t>(std::min(fractions, MaxTiedFraction));
+    part.lengthFraction = holdFraction(sum, fractions);
     // Each length already reported its own excess.
     if (tooLong) {
         return LengthOutOfRange;

@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Overflow, LengthOverflowTest,
                              // a dot beyond the range, and a subtraction cannot bring it back
                              OverflowCase{"l1 |l.|45 c.;", 5 + 1, 0, 0, Length40},
                              OverflowCase{"l1 |l.|45 c.-1;", 5 + 1, 0, 0, Length40},
-                             // a tie sum beyond the range leaves the zero length as it was
+                             // the remainder of l5 (0.4 tick) grows with the length; held, its
+        // whole ticks go into the length instead of wrapping
+        OverflowCase{"l5 |l.|38 r r;", 0, 0, 372075312, 186037569},
+        // a tie sum beyond the range leaves the zero length as it was
                              OverflowCase{"l1 |l.|45 \\Z(^) c0;", 5 + 1, 2, 384, Length40}));
 
 }  // namespace

@@ -18,7 +18,10 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S . -B build-fuzz -DZARVO_FUZZ=ON -DZARVO_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+if ! cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1; then
+    cat build-fuzz/build.log >&2
+    exit 1
+fi
 
 targets="compiler converter"
 # The compiler's runs cost far more than the converter's: it gets two thirds

@@ -67,8 +67,15 @@ FileHandle createReplacement(std::string_view destination, Replacement& file) {
     file.temporaryPath.clear();
     file.target = resolveTarget(std::string(destination));
     struct stat info;
-    if (::stat(file.target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return createFile(file.target);
+    if (::stat(file.target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            return createFile(file.target);
+        }
+        // A file that could not be opened for writing is not replaced either:
+        // its write protection still keeps it.
+        if (::access(file.target.c_str(), W_OK) != 0) {
+            return InvalidHandle;
+        }
     }
     std::string pattern = directoryOf(file.target) + "." + baseNameOf(file.target) + ".XXXXXX";
     if (pattern.size() + 1 > MaxTemporaryPath) {

@@ -23,8 +23,8 @@ struct Replacement {
 
 // Creates the temporary file (owner-only until committed) in the directory
 // of the target, registered for deletion by an ending signal in the same
-// step, and gives its handle (InvalidHandle on failure), which the caller
-// owns.
+// step, and gives its handle (InvalidHandle on failure, also for a target
+// that we may not write), which the caller owns.
 FileHandle createReplacement(std::string_view destination, Replacement& file);
 
 // Commits the data written to handle to disk, gives the file the permissions

@@ -90,6 +90,19 @@ TEST(Replacement, ALinkStaysAndItsFileIsReplaced) {
     EXPECT_EQ(dir.read("elsewhere/song.mid"), "newer");
 }
 
+TEST(Replacement, AWriteProtectedFileIsNotReplaced) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "write protection does not stop root";
+    }
+    ScratchDir dir;
+    dir.write("out.mid", "older");
+    ::chmod(dir.file("out.mid").c_str(), 0444);
+    platform::Replacement replacement;
+    EXPECT_EQ(platform::createReplacement(dir.file("out.mid"), replacement),
+              platform::InvalidHandle);
+    EXPECT_EQ(entries(dir), std::set<std::string>{"out.mid"});
+}
+
 TEST(Replacement, MissingDirectoryFails) {
     ScratchDir dir;
     platform::Replacement replacement;

@@ -139,6 +139,8 @@ TEST(InputFaults, LengthBeyondTheTimeRangeFailsTheRun) {
         const e2e::RunResult r = zarvo(dir.path(), c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find("[Error 020] 数値が範囲外です\n"), std::string::npos);
+        // Nothing wraps: a sanitizer build would say so here.
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"song.mml"});
     }
 }

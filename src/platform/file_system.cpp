@@ -212,14 +212,15 @@ FileHandle openRegisteredWorkFile(std::string_view path) {
     return openWorkFile(path, true, true);
 }
 
-long readFile(FileHandle handle, void* buffer, long count) {
-    if (handle < 0 || count < 0) {
-        return -1;
-    }
-    char* bytes = static_cast<char*>(buffer);
+namespace {
+
+// Repeats a read until count bytes have come, the file ends or it fails
+// (a failure after some bytes gives those); interrupted calls are retried.
+template <class Read>
+long readAll(long count, Read read) {
     long done = 0;
     while (done < count) {
-        ssize_t n = ::read(handle, bytes + done, static_cast<std::size_t>(count - done));
+        const ssize_t n = read(done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -232,6 +233,35 @@ long readFile(FileHandle handle, void* buffer, long count) {
         done += n;
     }
     return done;
+}
+
+// Repeats a write until count bytes have gone; any failure is -1.
+template <class Write>
+long writeAll(long count, Write write) {
+    long done = 0;
+    while (done < count) {
+        const ssize_t n = write(done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace
+
+long readFile(FileHandle handle, void* buffer, long count) {
+    if (handle < 0 || count < 0) {
+        return -1;
+    }
+    char* bytes = static_cast<char*>(buffer);
+    return readAll(count, [&](long done) {
+        return ::read(handle, bytes + done, static_cast<std::size_t>(count - done));
+    });
 }
 
 long writeFile(FileHandle handle, const void* buffer, long count) {
@@ -239,18 +269,9 @@ long writeFile(FileHandle handle, const void* buffer, long count) {
         return -1;
     }
     const char* bytes = static_cast<const char*>(buffer);
-    long done = 0;
-    while (done < count) {
-        ssize_t n = ::write(handle, bytes + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        done += n;
-    }
-    return done;
+    return writeAll(count, [&](long done) {
+        return ::write(handle, bytes + done, static_cast<std::size_t>(count - done));
+    });
 }
 
 long readFileAt(FileHandle handle, void* buffer, long count, std::int64_t offset) {
@@ -258,22 +279,10 @@ long readFileAt(FileHandle handle, void* buffer, long count, std::int64_t offset
         return -1;
     }
     char* bytes = static_cast<char*>(buffer);
-    long done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(handle, bytes + done, static_cast<std::size_t>(count - done),
-                            static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return done > 0 ? done : -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
+    return readAll(count, [&](long done) {
+        return ::pread(handle, bytes + done, static_cast<std::size_t>(count - done),
+                       static_cast<off_t>(offset + done));
+    });
 }
 
 long writeFileAt(FileHandle handle, const void* buffer, long count, std::int64_t offset) {
@@ -281,19 +290,10 @@ long writeFileAt(FileHandle handle, const void* buffer, long count, std::int64_t
         return -1;
     }
     const char* bytes = static_cast<const char*>(buffer);
-    long done = 0;
-    while (done < count) {
-        ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(count - done),
-                             static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        done += n;
-    }
-    return done;
+    return writeAll(count, [&](long done) {
+        return ::pwrite(handle, bytes + done, static_cast<std::size_t>(count - done),
+                        static_cast<off_t>(offset + done));
+    });
 }
 
 bool seekFile(FileHandle handle, std::int64_t offset) {

@@ -49,8 +49,7 @@ std::string oneNoteTrackOf(const std::string& path) {
 // the files it opens then get those numbers. The rest go to /dev/null.
 int runWithClosedStreams(const std::string& binary, const std::vector<std::string>& args,
                          const std::string& dir, bool closeInput, bool closeOutput) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    return e2e::runPrepared(binary, args, [&] {
         int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
         ::dup2(null, 1);
@@ -63,21 +62,12 @@ int runWithClosedStreams(const std::string& binary, const std::vector<std::strin
             ::close(1);
         }
         if (::chdir(dir.c_str()) != 0) {
-            ::_exit(126);
+            return false;
         }
         ::setenv("TMP", dir.c_str(), 1);
         ::setenv("TEMP", dir.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    });
 }
 
 }  // namespace

@@ -75,27 +75,17 @@ std::string findOnPath(const std::string& name) {
 // Runs with standard output on the file at outputPath and gives the status.
 int runWithOutputTo(const std::string& binary, const std::vector<std::string>& args,
                     const std::string& dir, const std::string& outputPath) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    return e2e::runPrepared(binary, args, [&] {
         int out = ::open(outputPath.c_str(), O_WRONLY);
         int null = ::open("/dev/null", O_RDWR);
         if (out < 0 || null < 0 || ::chdir(dir.c_str()) != 0) {
-            ::_exit(126);
+            return false;
         }
         ::dup2(null, 0);
         ::dup2(out, 1);
         ::dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    });
 }
 
 }  // namespace

@@ -41,6 +41,26 @@ void applyEnvironment(const std::string& dir, const std::vector<std::string>& en
 
 }  // namespace
 
+int runPrepared(const std::string& binary, const std::vector<std::string>& args,
+                const std::function<bool()>& setUp) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!setUp()) {
+            ::_exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 RunResult run(const std::string& binary, const std::vector<std::string>& args,
               const std::string& dir, const std::string& stdinText,
               const std::vector<std::string>& env) {

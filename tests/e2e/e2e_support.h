@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ struct RunResult {
 RunResult run(const std::string& binary, const std::vector<std::string>& args,
               const std::string& dir, const std::string& stdinText = "",
               const std::vector<std::string>& env = {});
+
+// Runs binary with args in a child that first calls setUp, which arranges the
+// standard streams, the directory and the environment itself (false ends the
+// child with 126). Gives the exit code, or 128 + the signal number.
+int runPrepared(const std::string& binary, const std::vector<std::string>& args,
+                const std::function<bool()>& setUp);
 
 // One event with its absolute tick: the status byte and data; for meta events
 // FF, the type and the data (length left out); for system exclusive F0 and the

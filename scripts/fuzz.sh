@@ -5,9 +5,11 @@
 #     ./scripts/fuzz.sh 600
 #
 # The targets are built with clang under ASan and UBSan in build-fuzz/. Their
-# corpora grow in build-fuzz/corpus/, seeded from examples/ and the tests;
+# corpora grow in build-fuzz/corpus/, seeded from examples/ and the tests (and
+# for the import the MIDI files compiled from them and a few built by hand);
 # inputs that crash or hang are kept in build-fuzz/findings/. Exits 1 when a
-# target found anything.
+# target found anything. The targets: the compiler on one MML source, the MIDI
+# import on one file, the converter on one Tev text.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,16 +25,28 @@ if ! cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1; then
     exit 1
 fi
 
-targets="compiler converter"
-# The compiler's runs cost far more than the converter's: it gets two thirds
-# of the processors.
+targets="compiler import converter"
+# The compiler's runs cost far more than the others': it gets half of the
+# processors, the import and the converter a quarter each.
 cores=$(nproc)
-jobs_compiler=$(( cores * 2 / 3 ))
-jobs_converter=$(( cores - jobs_compiler ))
+jobs_compiler=$(( cores / 2 ))
+jobs_import=$(( cores / 4 ))
+jobs_converter=$(( cores - jobs_compiler - jobs_import ))
 [ "$jobs_compiler" -ge 1 ] || jobs_compiler=1
+[ "$jobs_import" -ge 1 ] || jobs_import=1
 [ "$jobs_converter" -ge 1 ] || jobs_converter=1
+dict_compiler=mml.dict
+dict_import=midi.dict
+dict_converter=mml.dict
+# A few kilobytes of MML can ask for millions of notes, which take seconds
+# under the sanitizers: only a run beyond a minute counts as a hang there. An
+# import's work is bounded by its file, so ten seconds mean a loop.
+timeout_compiler=60
+timeout_import=10
+timeout_converter=60
 
-python3 tests/fuzz/seed_corpus.py build-fuzz/seeds
+# The import's seeds include the files the compiler (built here) writes.
+python3 tests/fuzz/seed_corpus.py build-fuzz/seeds build-fuzz/zarvo
 mkdir -p build-fuzz/findings
 # The compiler's work files and outputs go to a private directory, on a file
 # system in memory where there is one (their commits cost nothing there).
@@ -46,12 +60,12 @@ top=$(pwd)
 for target in $targets; do
     mkdir -p "build-fuzz/corpus/$target"
     eval jobs=\$jobs_$target
-    # A few kilobytes of MML can ask for millions of notes, which take seconds
-    # under the sanitizers: only a run beyond a minute counts as a hang.
+    eval dict=\$dict_$target
+    eval timeout=\$timeout_$target
     TMPDIR="$work" "$top/build-fuzz/tests/fuzz/${target}_fuzzer" \
         -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
-        -dict="$top/tests/fuzz/mml.dict" -artifact_prefix="$top/build-fuzz/findings/$target-" \
+        -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=8192 \
+        -dict="$top/tests/fuzz/$dict" -artifact_prefix="$top/build-fuzz/findings/$target-" \
         "$top/build-fuzz/corpus/$target" "$top/build-fuzz/seeds/$target" \
         >"build-fuzz/fuzz-$target.log" 2>&1 &
 done

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Seed corpora for the fuzz targets, from examples/ and the tests:
 
-    python3 tests/fuzz/seed_corpus.py OUTDIR
+    python3 tests/fuzz/seed_corpus.py OUTDIR [ZARVO]
 
 OUTDIR/compiler gets every example song and every MML text that a test
 writes (a C++ string literal holding a ':' and a ';'), each behind the byte
 that chooses the options (0: none); OUTDIR/converter gets the Tev example and
-the texts of the converter's tests."""
+the texts of the converter's tests. OUTDIR/import gets a few MIDI files built
+here byte by byte and, given the compiler ZARVO, the files it writes for those
+same sources, each behind the two bytes that choose the part and the filter."""
 import hashlib
 import os
 import re
+import struct
+import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
@@ -65,6 +70,81 @@ def write(directory, seeds):
             f.write(seed)
 
 
+def quantity(value):
+    """A variable-length quantity."""
+    out = [value & 0x7F]
+    value >>= 7
+    while value:
+        out.append(0x80 | value & 0x7F)
+        value >>= 7
+    return bytes(reversed(out))
+
+
+def chunk(tag, body):
+    return tag + struct.pack(">I", len(body)) + body
+
+
+def smf(format_, division, tracks):
+    header = chunk(b"MThd", struct.pack(">HHH", format_, len(tracks), division))
+    return header + b"".join(chunk(b"MTrk", t) for t in tracks)
+
+
+def meta(kind, data):
+    return bytes([0xFF, kind]) + quantity(len(data)) + data
+
+
+END = b"\0" + meta(0x2F, b"")
+
+
+def built_files():
+    """Files of both formats with what a reader gets wrong most easily:
+    running status (also across a meta event and after a system exclusive
+    message),
+    system exclusive messages in one piece and in packets, every meta event
+    the filter knows, long deltas and a 128-byte prefix."""
+    conductor = (b"\0" + meta(0x03, b"title") + b"\0" + meta(0x51, b"\x07\xa1\x20") +
+                 b"\0" + meta(0x58, b"\x04\x02\x18\x08") + b"\0" + meta(0x59, b"\xfd\x00") +
+                 b"\0" + meta(0x01, b"text") + b"\0" + meta(0x06, b"marker") + END)
+    notes = (b"\0\x90\x3c\x64" + quantity(96) + b"\x3c\x00\0\x3e\x64" + b"\0" +
+             meta(0x01, b"on") + b"\x60\x40\x00" + b"\0\xb0\x00\x01\0\x20\x02\0\xc0\x05" +
+             b"\0\xe0\x00\x40\0\xd0\x30\0\xa0\x3c\x10" + END)
+    sysex = (b"\0\xf0" + quantity(9) + b"\x41\x10\x42\x12\x40\x00\x7f\x00\xf7" +
+             b"\0\xf0\x03\x43\x10\x4c" + b"\x10\xf7\x02\x00\xf7" + b"\0\x91\x3c\x64\0\x3d\x64" +
+             b"\0\xf7\x02\x7e\xf7" + quantity(0x0FFFFF) + b"\x91\x40\x50" + END)
+    long_delta = b"\0\x92\x30\x40" + quantity(0x0FFFFFFF) + b"\x82\x30\x00" + END
+    files = [
+        (1, 0, smf(0, 48, [notes])),
+        (2, 0, smf(0, 480, [conductor[:-len(END)] + notes])),
+        (3, 0x10, smf(0, 96, [sysex])),
+        (0, 0x07, smf(1, 480, [conductor, notes, sysex])),
+        (1, 0x3F, smf(1, 1, [conductor, notes, long_delta])),
+        (32, 0, b"x" * 128 + smf(0, 48, [notes])),
+        (5, 0, smf(1, 0x7FFF, [notes, notes, END])),
+    ]
+    return [bytes([part, filter_]) + data for part, filter_, data in files]
+
+
+def compiled_files(zarvo, sources):
+    """The MIDI files the compiler writes for the sources (those it fails on
+    give none)."""
+    with tempfile.TemporaryDirectory() as work:
+        for number, source in enumerate(sources):
+            name = os.path.join(work, "s%d.mml" % number)
+            with open(name, "wb") as f:
+                f.write(source)
+            try:
+                subprocess.run([zarvo, name], cwd=work, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=20, env=dict(os.environ, TMP=work))
+            except subprocess.TimeoutExpired:
+                continue
+            output = os.path.join(work, "s%d.MID" % number)
+            if os.path.exists(output):
+                with open(output, "rb") as f:
+                    yield bytes([1 + number % 32, 0]) + f.read()
+                os.remove(output)
+
+
 def main():
     out = sys.argv[1]
     examples = {n: open(n, "rb").read() for n in sources("examples", ".mml")}
@@ -78,6 +158,10 @@ def main():
     converter += literals(sources("tests/converter", ".cpp") +
                           [os.path.join(ROOT, "tests/e2e/zarvoize_test.cpp")])
     write(os.path.join(out, "converter"), converter)
+    imports = built_files()
+    if len(sys.argv) > 2:
+        imports += list(compiled_files(os.path.abspath(sys.argv[2]), compiler))
+    write(os.path.join(out, "import"), imports)
 
 
 if __name__ == "__main__":

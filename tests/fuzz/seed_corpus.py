@@ -116,7 +116,7 @@ def built_files():
         (1, 0, smf(0, 48, [notes])),
         (2, 0, smf(0, 480, [conductor[:-len(END)] + notes])),
         (3, 0x10, smf(0, 96, [sysex])),
-        (0, 0x07, smf(1, 480, [conductor, notes, sysex])),
+        (0, 0x07, smf(1, 480, [conductor, notes, sysex, long_delta])),
         (1, 0x3F, smf(1, 1, [conductor, notes, long_delta])),
         (32, 0, b"x" * 128 + smf(0, 48, [notes])),
         (5, 0, smf(1, 0x7FFF, [notes, notes, END])),

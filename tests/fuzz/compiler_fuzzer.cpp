@@ -21,6 +21,7 @@
 #include "core/fatal_stop.h"
 #include "driver/pipeline.h"
 #include "e2e/e2e_support.h"
+#include "fuzz/fuzz_session.h"
 #include "platform/system.h"
 
 namespace {
@@ -32,55 +33,11 @@ constexpr rlim_t FileSizeLimit = 16L * 1024 * 1024;
 
 const char* const OptionWords[8] = {"/F0", "/Y1", "/Y2", "/IE", "/D480", "/RM", "/SN", "/P"};
 
-std::jmp_buf stopPoint;
-std::string workDirectory;
-
-[[noreturn]] void returnToTarget(int) {
-    std::longjmp(stopPoint, 1);
-}
-
-void removeWorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workDirectory, ignored);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void clearWorkDirectory() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(workDirectory, ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-}
-
-[[noreturn]] void broken(const char* promise, const std::string& detail = "") {
-    std::fprintf(stderr, "broken promise: %s %s\n", promise, detail.c_str());
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
-        std::abort();
-    }
-    workDirectory = pattern;
-    std::atexit(removeWorkDirectory);
-    ::setenv("TMP", workDirectory.c_str(), 1);
     // The console is not what is tested, and /EP must not wait for a key.
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{FileSizeLimit, FileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    installStageHooks();
-    setStopHandler(returnToTarget);
+    fuzz::startSession(FileSizeLimit, true);
     return 0;
 }
 
@@ -89,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     {
-        std::ofstream source(workDirectory + "/song.mml", std::ios::binary);
+        std::ofstream source(fuzz::workDirectory + "/song.mml", std::ios::binary);
         source.write(reinterpret_cast<const char*>(data + 1),
                      static_cast<std::streamsize>(size - 1));
     }
@@ -109,29 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The random velocity must not make a run depend on the clock.
     platform::seedRandom(1);
     volatile int status = -1;
-    if (setjmp(stopPoint) == 0) {
+    if (setjmp(fuzz::stopPoint) == 0) {
         status = runCompiler(static_cast<int>(argv.size() - 1), argv.data());
     } else {
         status = 255;  // a fatal stop came back here, its clean-up done
     }
     std::fflush(stdout);
 
-    const std::string output = workDirectory + "/song.MID";
+    const std::string output = fuzz::workDirectory + "/song.MID";
     const bool written = std::filesystem::exists(output);
     if (status == 0) {
-        const e2e::MidiFile file = e2e::decodeMidi(readFile(output));
+        const e2e::MidiFile file = e2e::decodeMidi(fuzz::readFile(output));
         if (!written || !file.ok) {
-            broken("status 0 without a valid MIDI file:", file.error);
+            fuzz::broken("status 0 without a valid MIDI file:", file.error);
         }
     } else if (written) {
-        broken("a failed run left a MIDI file");
+        fuzz::broken("a failed run left a MIDI file");
     }
-    for (const auto& entry : std::filesystem::directory_iterator(workDirectory)) {
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::workDirectory)) {
         const std::string name = entry.path().filename().string();
         if (name != "song.mml" && name != "song.MID") {
-            broken("a file was left behind:", name);
+            fuzz::broken("a file was left behind:", name);
         }
     }
-    clearWorkDirectory();
+    fuzz::clearWorkDirectory();
     return 0;
 }

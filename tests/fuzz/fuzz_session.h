@@ -1,0 +1,78 @@
+// What the compiler's fuzz targets share: a private work directory for the
+// whole session, a fatal stop that returns to the target, and the report of a
+// broken promise.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/fatal_stop.h"
+#include "driver/pipeline.h"
+
+namespace fuzz {
+
+inline std::jmp_buf stopPoint;
+inline std::string workDirectory;
+
+[[noreturn]] inline void returnToTarget(int) {
+    std::longjmp(stopPoint, 1);
+}
+
+inline void removeWorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(workDirectory, ignored);
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void clearWorkDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(workDirectory, ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+[[noreturn]] inline void broken(const char* promise, const std::string& detail = "") {
+    std::fprintf(stderr, "broken promise: %s %s\n", promise, detail.c_str());
+    std::abort();
+}
+
+// Makes the private work directory the current one and TMP, sends the console
+// (and standard input when asked) to /dev/null, bounds every file at
+// fileSizeLimit bytes and connects the stages with the stop returning here.
+inline void startSession(rlim_t fileSizeLimit, bool silenceInput) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+        std::abort();
+    }
+    workDirectory = pattern;
+    std::atexit(removeWorkDirectory);
+    ::setenv("TMP", workDirectory.c_str(), 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (silenceInput) {
+        ::dup2(null, STDIN_FILENO);
+    }
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{fileSizeLimit, fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    installStageHooks();
+    setStopHandler(returnToTarget);
+}
+
+}  // namespace fuzz

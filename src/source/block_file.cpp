@@ -44,10 +44,17 @@ bool BlockFile::writeBack(std::size_t b) {
 
 int BlockFile::blockFor(std::int64_t offset) {
     const std::int64_t start = offset - offset % blockSize;
+    // Pages are mostly taken in file order, so the block of the last one
+    // nearly always holds the next.
+    if (blocks[lastBlock].start == start) {
+        blocks[lastBlock].lastUse = ++useCounter;
+        return static_cast<int>(lastBlock);
+    }
     std::size_t victim = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (blocks[b].start == start) {
             blocks[b].lastUse = ++useCounter;
+            lastBlock = b;
             return static_cast<int>(b);
         }
         if (blocks[b].lastUse < blocks[victim].lastUse) {
@@ -73,6 +80,7 @@ int BlockFile::blockFor(std::int64_t offset) {
     std::memset(out + got, 0, static_cast<std::size_t>(blockSize - got));
     block.start = start;
     block.lastUse = ++useCounter;
+    lastBlock = victim;
     return static_cast<int>(victim);
 }
 

@@ -66,6 +66,7 @@ class BlockFile {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::vector<Block> blocks;
     std::uint64_t useCounter = 0;
+    std::size_t lastBlock = 0;  // the block found last
     platform::FileHandle handle = platform::InvalidHandle;
     std::int64_t fileSize = 0;
 };

@@ -29,7 +29,7 @@ bool insideStream(std::int32_t offset) {
 
 }  // namespace
 
-FileStream::FileStream() {
+FileStream::FileStream(int blockCount) : blocks(StreamBlockSize, blockCount) {
     // Value-initialised, so that a page never read from the file holds
     // zeros rather than whatever the memory held.
     pageBuffer[0].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
@@ -223,7 +223,9 @@ int FileStream::createReplacing(const std::string& path) {
 }
 
 bool FileStream::commitReplacement() {
-    return finishWrite() && platform::commitReplacement(handle, replacement);
+    // The replacement's own commit is the one the file needs: it follows the
+    // cut to size, so one fsync covers the data and the length.
+    return writeOut() && platform::commitReplacement(handle, replacement);
 }
 
 int FileStream::adoptCreated(platform::FileHandle created, const std::string& path) {
@@ -271,6 +273,14 @@ void FileStream::writeAt(std::int32_t offset, int byte) {
 }
 
 bool FileStream::finishWrite() {
+    bool complete = writeOut();
+    if (commitOnFinish) {
+        complete = platform::commitFile(handle) && complete;
+    }
+    return complete;
+}
+
+bool FileStream::writeOut() {
     // The pages that left their buffers earlier count as written: that one
     // of them cannot reach the file is a failed page write, only found now.
     if (!file().flush()) {
@@ -279,9 +289,6 @@ bool FileStream::finishWrite() {
     bool complete = writeBack(0);
     complete = writeBack(1) && complete;
     complete = blocks.flush() && complete;
-    if (commitOnFinish) {
-        complete = platform::commitFile(handle) && complete;
-    }
     const std::int32_t size = position < 0 ? 0 : position;
     complete = platform::setFileSize(handle, size) && complete;
     blocks.resized(size);

@@ -23,10 +23,14 @@ constexpr std::int32_t MaxStreamLength = std::numeric_limits<std::int32_t>::max(
 // Under the two pages the file is cached in larger blocks (see BlockFile).
 constexpr std::int32_t StreamBlockSize = 32768;
 constexpr int StreamBlockCount = 2;
+// The work file between the passes is read back by the same run: its cache
+// holds the work file of a song of some 90,000 notes whole, so that pass 2
+// reads such a file from memory.
+constexpr int WorkFileBlockCount = 14;
 
 class FileStream {
   public:
-    FileStream();
+    explicit FileStream(int blockCount = StreamBlockCount);
     virtual ~FileStream();  // closes the handle; deletes `name` if deleteOnClose
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -57,8 +61,8 @@ class FileStream {
     // A page that cannot be written back (or an offset outside the stream)
     // is error 16 and ends the program with status 255.
     void writeAt(std::int32_t offset, int byte);
-    // Writes both pages back, commits, sets the file size and `length` to
-    // `position`. Reports nothing; false when any of it failed, so that a
+    // Writes both pages back, sets the file size and `length` to `position`,
+    // then commits. Reports nothing; false when any of it failed, so that a
     // caller can tell a complete file from a damaged one.
     bool finishWrite();
     // Marks both buffers as holding no page (after the handle changed).
@@ -193,8 +197,11 @@ class FileStream {
     bool commitOnFinish = true;
 
   private:
+    // finishWrite without the commit to disk.
+    bool writeOut();
     bool holdsInCurrentPage(std::int32_t offset) const {
-        return offset >= 0 && pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8 &&
+        return offset >= 0 &&
+               pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8 &&
                pageData[currentBuffer] != nullptr;
     }
     // Takes over a handle that create or createReplacing made for path.
@@ -206,7 +213,7 @@ class FileStream {
     // The file under the pages, attached to `handle`.
     BlockFile& file();
 
-    BlockFile blocks{StreamBlockSize, StreamBlockCount};
+    BlockFile blocks;
     // The bytes of pageBuffer, for the inline paths.
     std::array<std::uint8_t*, PageCount> pageData{};
 };

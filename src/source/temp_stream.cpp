@@ -4,9 +4,7 @@
 #include "platform/system.h"
 #include "source/file_stream.h"
 
-namespace {}  // namespace
-
-TempStream::TempStream() {
+TempStream::TempStream() : FileStream(WorkFileBlockCount) {
     name = runSettings.workDirectory + FileName;
     // The name is predictable and the directory may be shared, so the file is
     // opened in the safe form; two runs sharing a work directory take turns.

@@ -96,10 +96,11 @@ TEST_F(FatalStopTest, ReturnsToTheHandlerWithNothingLeft) {
         const char* stage;
         std::string source;
     };
-    // The work file of pass 1 and the track store of pass 2 outgrow the limit.
+    // The work file of pass 1 and the track store of pass 2 outgrow the limit
+    // (the store beyond what its cache holds), before the writer starts.
     const Case cases[] = {
         {"pass 1", "P1: " + std::string(200000, 'c') + ";\n"},
-        {"pass 2", "P1: |cdefgab>c<|3000;\n"},
+        {"pass 2", "P1: |cdefgab>c<|30000;\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -107,6 +108,7 @@ TEST_F(FatalStopTest, ReturnsToTheHandlerWithNothingLeft) {
         EXPECT_EQ(compile(c.source, 64 * 1024), 255);
         EXPECT_NE(console.find("[Error 016] テンポラリファイルに書き込めません\n"),
                   std::string::npos);
+        EXPECT_EQ(console.find("を書き込んでいます"), std::string::npos) << console;
         EXPECT_EQ(runningStage.object, nullptr);
         EXPECT_EQ(runSettings.sourceReader, nullptr);
         EXPECT_EQ(runSettings.workStream, nullptr);

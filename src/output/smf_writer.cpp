@@ -318,8 +318,26 @@ bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
 void SmfWriter::copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& time,
                                   std::int64_t& lastWritten) {
     const auto k = static_cast<std::size_t>(stream);
+    // A part's record that is written right after the one before it is, byte
+    // for byte, what goes to the file: its delta, its status and its data.
+    // Runs of such records with a one-byte delta and a channel message are
+    // copied as they stand.
+    const bool copiedAsTheyStand =
+        stream >= PartStreamBase &&
+        (outputTrack == EveryTrack || stream - (PartStreamBase - 1) == outputTrack);
     PageRecord r;
-    while (findRecordInPage(stream, r)) {
+    for (;;) {
+        if (copiedAsTheyStand && time == lastWritten) {
+            const std::int32_t used = copyChannelMessageRun(stream, time);
+            if (used > 0) {
+                quantityBytes = 1;
+                tag = eventTag = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
+                lastWritten = time;
+            }
+        }
+        if (!findRecordInPage(stream, r)) {
+            return;
+        }
         quantityBytes = static_cast<std::int16_t>(r.quantityBytes);
         readPosition[k] += r.used;
         readPointer[k] += r.used;
@@ -333,6 +351,37 @@ void SmfWriter::copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& t
             lastWritten = time;
         }
     }
+}
+
+std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
+    const auto k = static_cast<std::size_t>(stream);
+    const std::int32_t position = readPosition[k];
+    if (position % StorePageSize == 0) {
+        return 0;  // the page is not loaded yet
+    }
+    const std::int32_t available =
+        std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
+    const std::uint8_t* bytes = readPointer[k];
+    std::int32_t used = 0;
+    while (used + 2 < available) {
+        const std::uint8_t delta = bytes[used];
+        const std::uint8_t status = bytes[used + 1];
+        if (delta >= 0x80 || status < 0x80 || status >= 0xF0) {
+            break;
+        }
+        const std::int32_t size = (status & 0xE0) == 0xC0 ? 3 : 4;
+        if (used + size > available) {
+            break;
+        }
+        time += delta;
+        used += size;
+    }
+    if (used > 0) {
+        output->writeBytes(bytes, used);
+        readPosition[k] += used;
+        readPointer[k] += used;
+    }
+    return used;
 }
 
 // Deleted and time-only events only carry time. A lone data byte (0x20-0x7F)

@@ -84,6 +84,10 @@ class SmfWriter {
     // records that follow in its page, as the merge would one by one.
     void copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& time,
                            std::int64_t& lastWritten);
+    // Writes the run of records with a one-byte delta and a channel message
+    // that follows in the stream's page as it stands, adding the deltas to
+    // time; the number of bytes.
+    std::int32_t copyChannelMessageRun(int stream, std::int64_t& time);
     bool isWrittenKind(std::uint8_t status) const;
     std::size_t chooseNextStream(const std::array<std::int16_t, StreamCount>& active,
                                  std::size_t activeCount,

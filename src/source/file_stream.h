@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -117,6 +118,23 @@ class FileStream {
         }
         for (int i = 0; i < count; ++i) {
             writeNextInPage(bytes[i]);
+        }
+    }
+    // count bytes through writeNext of this class, a page's share at a time.
+    void writeBytes(const std::uint8_t* bytes, std::int32_t count) {
+        while (count > 0) {
+            if (!holdsInCurrentPage(position)) {
+                FileStream::writeNext(*bytes++);
+                --count;
+                continue;
+            }
+            const std::int32_t room = PageSize - (position & 0xFF);
+            const std::int32_t n = count < room ? count : room;
+            std::memcpy(pageData[currentBuffer] + (position & 0xFF), bytes,
+                        static_cast<std::size_t>(n));
+            position += n;
+            bytes += n;
+            count -= n;
         }
     }
     // readNext() and skip(delta) for the lexical primitives: inline for a

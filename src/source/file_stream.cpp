@@ -33,12 +33,10 @@ FileStream::FileStream(int blockCount) : blocks(StreamBlockSize, blockCount) {
     // Value-initialised, so that a page never read from the file holds
     // zeros rather than whatever the memory held.
     pageBuffer[0].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
-    if (!pageBuffer[0]) {
-        reportError(ErrorCode::OutOfMemory);
-        return;
-    }
     pageBuffer[1].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});
-    if (!pageBuffer[1]) {
+    if (!pageBuffer[0] || !pageBuffer[1]) {
+        pageBuffer = {};
+        pageNumber = {NoPage, NoPage};
         reportError(ErrorCode::OutOfMemory);
         return;
     }
@@ -74,10 +72,11 @@ void FileStream::handleChanged(std::int64_t size) {
 }
 
 long FileStream::loadPage(int b, std::uint32_t page) {
-    pageNumber[b] = page;
     if (!pageBuffer[b]) {
+        pageNumber[b] = NoPage;
         return 0;
     }
+    pageNumber[b] = page;
     long got = file().read(std::int64_t{page} * PageSize, pageBuffer[b]->data(), PageSize);
     if (got == BlockFile::WriteBackFailed) {
         pageWriteFailed();  // pages written back earlier were to go there
@@ -242,7 +241,7 @@ int FileStream::adoptCreated(platform::FileHandle created, const std::string& pa
             buffer->fill(0);
         }
     }
-    pageNumber = {0, 1};
+    pageNumber = {pageBuffer[0] ? 0u : NoPage, pageBuffer[1] ? 1u : NoPage};
     currentBuffer = 0;
     length = 0;
     atEnd = false;

@@ -217,10 +217,11 @@ class FileStream {
   private:
     // finishWrite without the commit to disk.
     bool writeOut();
+    // A buffer that could not be had holds no page (NoPage), and no offset
+    // below MaxStreamLength has a page number as high: a negative offset,
+    // taken as unsigned, has one of 0x800000 or above.
     bool holdsInCurrentPage(std::int32_t offset) const {
-        return offset >= 0 &&
-               pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8 &&
-               pageData[currentBuffer] != nullptr;
+        return pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8;
     }
     // Takes over a handle that create or createReplacing made for path.
     int adoptCreated(platform::FileHandle created, const std::string& path);

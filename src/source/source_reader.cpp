@@ -355,7 +355,6 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     line = 1;
     loadPage(0, 0);
     loadPage(1, 1);
-    pageNumber = {0, 1};
     currentBuffer = 0;
     length = size;
     // The statement may have ended at the end of the including file.

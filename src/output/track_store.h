@@ -17,10 +17,8 @@ constexpr int StorePageCount = 40000;
 constexpr std::uint8_t FreePage = 0xFF;
 // The work file is cached in blocks of many pages: the streams' pages are
 // interleaved in the file, and the writer reads each stream page by page.
-// The cache holds the store of a song of some 90,000 notes whole, so that
-// the writer's passes over such a store read no file.
 constexpr std::int32_t StoreBlockSize = 32768;
-constexpr int StoreBlockCount = 20;
+constexpr int StoreBlockCount = 8;
 
 using StorePage = std::array<std::uint8_t, StorePageSize>;
 

@@ -29,7 +29,7 @@ bool insideStream(std::int32_t offset) {
 
 }  // namespace
 
-FileStream::FileStream(int blockCount) : blocks(StreamBlockSize, blockCount) {
+FileStream::FileStream() {
     // Value-initialised, so that a page never read from the file holds
     // zeros rather than whatever the memory held.
     pageBuffer[0].reset(new (std::nothrow) std::array<std::uint8_t, PageSize>{});

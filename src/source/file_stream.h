@@ -24,14 +24,10 @@ constexpr std::int32_t MaxStreamLength = std::numeric_limits<std::int32_t>::max(
 // Under the two pages the file is cached in larger blocks (see BlockFile).
 constexpr std::int32_t StreamBlockSize = 32768;
 constexpr int StreamBlockCount = 2;
-// The work file between the passes is read back by the same run: its cache
-// holds the work file of a song of some 90,000 notes whole, so that pass 2
-// reads such a file from memory.
-constexpr int WorkFileBlockCount = 14;
 
 class FileStream {
   public:
-    explicit FileStream(int blockCount = StreamBlockCount);
+    FileStream();
     virtual ~FileStream();  // closes the handle; deletes `name` if deleteOnClose
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -232,7 +228,7 @@ class FileStream {
     // The file under the pages, attached to `handle`.
     BlockFile& file();
 
-    BlockFile blocks;
+    BlockFile blocks{StreamBlockSize, StreamBlockCount};
     // The bytes of pageBuffer, for the inline paths.
     std::array<std::uint8_t*, PageCount> pageData{};
 };

@@ -4,7 +4,7 @@
 #include "platform/system.h"
 #include "source/file_stream.h"
 
-TempStream::TempStream() : FileStream(WorkFileBlockCount) {
+TempStream::TempStream() {
     name = runSettings.workDirectory + FileName;
     // The name is predictable and the directory may be shared, so the file is
     // opened in the safe form; two runs sharing a work directory take turns.

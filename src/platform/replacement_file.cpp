@@ -50,17 +50,6 @@ std::string resolveTarget(const std::string& destination) {
     return target;
 }
 
-// The directory entry is made durable too, so that after a crash the new
-// name does not lead to the old file or to nothing.
-void commitDirectory(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 FileHandle createReplacement(std::string_view destination, Replacement& file) {
@@ -106,9 +95,11 @@ bool commitReplacement(FileHandle handle, Replacement& file) {
         ::rename(file.temporaryPath.c_str(), file.target.c_str()) != 0) {
         return false;
     }
+    // The rename itself is not committed: after a crash the name leads to
+    // the old file or to the new one, whole either way, and waiting for the
+    // directory's journal cost as much as the whole rest of a small run.
     unregisterTemporaryFile(file.temporaryPath);
     file.temporaryPath.clear();
-    commitDirectory(file.target);
     return true;
 }
 

@@ -6,8 +6,6 @@
 #include "core/fatal_stop.h"
 #include "output/midi_quantity.h"
 
-namespace {}  // namespace
-
 void TrackWriter::attach(TrackStore& s, int stream) {
     store = &s;
     streamNumber = static_cast<std::int16_t>(stream);
@@ -35,6 +33,23 @@ void TrackWriter::putByte(int byte) {
 
 void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count) {
     beforeEvent();
+    // Nearly every event is a three-byte channel message a short time after
+    // the one before, in the page that is open.
+    const int open = nextPosition % StorePageSize;
+    if (count == 3 && delta >= 0 && delta < 0x80 && bytes[0] < 0xF0 && open != 0 &&
+        open <= StorePageSize - 4) {
+        bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+        std::uint8_t* out = writePointer;
+        out[0] = static_cast<std::uint8_t>(delta);
+        out[1] = bytes[0];
+        out[2] = bytes[1];
+        out[3] = bytes[2];
+        writePointer = out + 4;
+        lastEventPos = nextPosition + 1;
+        nextPosition += 4;
+        store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;
+        return;
+    }
     if (delta > MaxQuantity) {
         reportError(ErrorCode::OutOfRange);
         delta = MaxQuantity;

@@ -166,7 +166,7 @@ void skipBlanks(FileStream& s) {
     }
 }
 
-int nextNonBlank(FileStream& s) {
+int nextNonBlankOutOfLine(FileStream& s) {
     const std::uint8_t* bytes = nullptr;
     const std::int32_t available = s.plainBytesAhead(bytes);
     std::int32_t at = 0;
@@ -192,15 +192,7 @@ int skipUntil(FileStream& s, int ch) {
     return last;
 }
 
-int accept(FileStream& s, int ch) {
-    const int plain = s.peekPlain();
-    if (plain >= 0) {
-        if (plain != ch) {
-            return 0;
-        }
-        s.takePlain();
-        return 1;
-    }
+int acceptOutOfLine(FileStream& s, int ch) {
     if (s.readNext() == ch) {
         return 1;
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-class FileStream;
+#include "source/file_stream.h"
 
 constexpr std::int16_t NoNumber = -32767;
 // ^Z, which old editors put at the end of a text file: it ends a statement.
@@ -36,9 +36,33 @@ std::int16_t readNumber(FileStream& s);
 std::int16_t readNumberOrHex(FileStream& s);
 int hexDigitValue(int ch);
 void skipBlanks(FileStream& s);
-int nextNonBlank(FileStream& s);
 int skipUntil(FileStream& s, int ch);
-int accept(FileStream& s, int ch);
+
+// The first byte that is no blank, read. Inline for the usual case, a plain
+// byte of the current page that is no blank.
+int nextNonBlankOutOfLine(FileStream& s);
+inline int nextNonBlank(FileStream& s) {
+    const int plain = s.peekPlain();
+    if (plain >= 0 && !isBlank(plain)) {
+        s.takePlain();
+        return plain;
+    }
+    return nextNonBlankOutOfLine(s);
+}
+
+// 1 when the next byte is ch (then read), else 0 with nothing read.
+int acceptOutOfLine(FileStream& s, int ch);
+inline int accept(FileStream& s, int ch) {
+    const int plain = s.peekPlain();
+    if (plain >= 0) {
+        if (plain != ch) {
+            return 0;
+        }
+        s.takePlain();
+        return 1;
+    }
+    return acceptOutOfLine(s, ch);
+}
 // Reads a word of letters, digits and / - . _ # & ! % $ into buffer (size
 // bytes with its terminating zero); a word that does not fit leaves it empty.
 void readWord(FileStream& s, char* buffer, std::size_t size);

@@ -53,8 +53,11 @@ void rhythmStrike(TranslationState& s, int c) {
         writeRhythmChord(s, n);
         copyLength(s);
     } else {
+        // A strike without R takes no time: the chord gets the zero length,
+        // which \Z(Z) makes 0 ticks, instead of the part's default length.
         writeText(s, "\\Z(Z)");
         writeRhythmChord(s, n);
+        writeChar(s, '0');
     }
 }
 

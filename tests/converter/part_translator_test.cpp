@@ -62,7 +62,7 @@ TEST(PartTranslator, DrumVoicesAndChannels) {
 
 TEST(PartTranslator, AtCommands) {
     const PartCase cases[] = {
-        {"P:,,,,,,,,,@D3;", "P:,,,,,,,,,\\Z(Z)\\(O2C/O2D/);", "P"},
+        {"P:,,,,,,,,,@D3;", "P:,,,,,,,,,\\Z(Z)\\(O2C/O2D/)0;", "P"},
         {"P:,,,,,,,,,@D5R8;", "P:,,,,,,,,,\\(O2C/O3C#)8;", "P"},
         {"P:,,,,,,,,,@d63r4.;", "P:,,,,,,,,,\\(O2C/O2D/O3C#O2F#O2B/O2C#)4.;", "P"},
         {"P:,,,,,,,,,@DR8;", "P:,,,,,,,,,@DR8;", "P"},

@@ -63,7 +63,7 @@ TEST(Zarvoize, ConvertsTheExamples) {
               "C:T:120;\r\n"
               "P:o3 l8 cde @7 v72, o2 @3 c;\r\n"
               "P:*Ch(10) O2C/4 O2C/4 *Ch(1)@7O3 e4;\r\n"
-              "P:,,,,,,,,,\\Z(Z)\\(O2C/O2D/) \\(O2C/O3C#)8;\r\n"
+              "P:,,,,,,,,,\\Z(Z)\\(O2C/O2D/)0 \\(O2C/O3C#)8;\r\n"
               "M:3,o5c;\r\n"
               "M:4,o4c;\r\n"
               "P:M4,,,,\r\n"
@@ -254,6 +254,40 @@ TEST(Zarvoize, ConvertedSourcesCompileWithZarvo) {
         EXPECT_EQ(compiled.out.find("[Warning 008]"), std::string::npos) << compiled.out;
         const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
         EXPECT_TRUE(midi.ok) << midi.error;
+        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+    }
+}
+
+// A strike without R takes no time in Tev, so its chord must be written with
+// the zero length; with the default length it would push every later strike
+// of the rhythm part back and the part would end after the others.
+TEST(Zarvoize, RhythmStrikesWithoutRTakeNoTime) {
+    struct Case {
+        const char* source;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"P:r4,,,,,,,,,l4 @D1 @D2r8 @D1 @D2r8;\r\n",
+         "0 99 24 64\n0 99 24 00\n0 99 26 64\n21 99 26 00\n"
+         "24 99 24 64\n24 99 24 00\n24 99 26 64\n45 99 26 00\n48 FF 2F\n"},
+        // The strike that ends the part adds nothing to its length.
+        {"P:r8,,,,,,,,,l4 @D2r8 @D3;\r\n",
+         "0 99 26 64\n21 99 26 00\n24 99 24 64\n24 99 24 00\n24 99 26 64\n"
+         "24 99 26 00\n24 FF 2F\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScratchDir dir;
+        dir.write("tev.mml", c.source);
+        ASSERT_EQ(zarvoize(dir, {"tev", "song"}).status, 0);
+        const e2e::RunResult compiled = e2e::run(ZARVO_BINARY, {"/F0", "song.mml"}, dir.path());
+        EXPECT_EQ(compiled.status, 0) << compiled.out;
+        // The step check would report the rhythm part running behind the rest.
+        EXPECT_EQ(compiled.out.find("[Warning"), std::string::npos) << compiled.out;
+        const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
+        ASSERT_TRUE(midi.ok) << midi.error;
+        ASSERT_EQ(midi.tracks.size(), 1U);
+        EXPECT_EQ(e2e::dumpTrack(midi.tracks[0]), c.events) << dir.read("song.mml");
         EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
     }
 }

@@ -254,8 +254,19 @@ bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
     const std::int32_t available =
         std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
     const std::uint8_t* bytes = readPointer[k];
-    std::int32_t used = 0;
     r.tag = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
+    // A part's usual record: a one-byte delta and a three-byte channel message.
+    if (stream >= PartStreamBase && available >= 4 && bytes[0] < 0x80 && bytes[1] >= 0x80 &&
+        (bytes[1] < 0xC0 || (bytes[1] >= 0xE0 && bytes[1] < 0xF0))) {
+        r.quantityBytes = 1;
+        r.delta = bytes[0];
+        r.status = bytes[1];
+        r.size = 2;
+        r.data = bytes + 2;
+        r.used = 4;
+        return true;
+    }
+    std::int32_t used = 0;
     if (stream < PartStreamBase) {
         if (used >= available) {
             return false;
@@ -590,6 +601,18 @@ void SmfWriter::writeEvent(std::int32_t delta, const Event& e) {
 
 void SmfWriter::writeEventBytes(std::int32_t delta, std::uint8_t status, const std::uint8_t* data,
                                 std::size_t size) {
+    // The usual event: a two-byte channel message a short time after the one
+    // before.
+    if (size == 2 && delta >= 0 && delta < 0x80) {
+        if (std::uint8_t* out = output->roomInPage(4)) {
+            out[0] = static_cast<std::uint8_t>(delta);
+            out[1] = status;
+            out[2] = data[0];
+            out[3] = data[1];
+            output->advanceInPage(4);
+            return;
+        }
+    }
     if (delta > MaxQuantity || size > 2) {
         writeQuantity(delta);
         writeByte(status);

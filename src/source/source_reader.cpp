@@ -253,13 +253,18 @@ void SourceReader::writeLineEnd() {
             writeWork(TempStream::OffsetMarker);
             writeWork(offset >> 24);
         }
-        writeWork(TempStream::LineMarker);
-        writeWork(line & 0xFF);
-        writeWork(line >> 8);
-        writeWork(offset & 0xFF);
-        writeWork((offset >> 8) & 0xFF);
-        writeWork((offset >> 16) & 0xFF);
-        writeWork('\r');
+        const std::uint8_t marker[] = {TempStream::LineMarker,
+                                       static_cast<std::uint8_t>(line & 0xFF),
+                                       static_cast<std::uint8_t>(line >> 8),
+                                       static_cast<std::uint8_t>(offset & 0xFF),
+                                       static_cast<std::uint8_t>((offset >> 8) & 0xFF),
+                                       static_cast<std::uint8_t>((offset >> 16) & 0xFF),
+                                       '\r',
+                                       LineFeed};
+        if (runSettings.workStream != nullptr) {
+            runSettings.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
+        }
+        return;
     }
     writeWork(LineFeed);
 }

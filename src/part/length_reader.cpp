@@ -112,7 +112,13 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
     std::int32_t step = ticks;
     std::int64_t fraction = part.lengthFraction;
     std::int64_t fractionStep = fraction;
-    int ch = nextNonBlank(in);
+    // What follows a length is mostly the next command: then there is
+    // nothing more to read here and nothing to give back.
+    constexpr int NextCommand = -2;
+    const int following = skipBlanksToPlain(in);
+    const bool lengthGoesOn =
+        following < 0 || following == '.' || following == '-' || following == '/' || in.atEnd;
+    int ch = lengthGoesOn ? nextNonBlank(in) : NextCommand;
     while (ch == '.') {
         if (ticks != 0) {
             step /= 2;
@@ -140,7 +146,7 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
         // A tick mark needs the count written before it; without one the
         // length read so far (the default length) stands.
         reportError(ErrorCode::MissingNumber);
-    } else {
+    } else if (ch != NextCommand) {
         in.fastSkip(-1);
     }
 

@@ -50,6 +50,23 @@ inline int nextNonBlank(FileStream& s) {
     return nextNonBlankOutOfLine(s);
 }
 
+// Takes the blanks that are plain bytes of the current page and gives the
+// byte after them, not taken: -1 when it is no such byte (at the end of the
+// page, the data or before a marker). What the caller then reads follows the
+// blanks just as after nextNonBlank and an unget of its byte.
+inline int skipBlanksToPlain(FileStream& s) {
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t available = s.plainBytesAhead(bytes);
+    std::int32_t at = 0;
+    while (at < available && isBlank(bytes[at])) {
+        ++at;
+    }
+    if (at != 0) {
+        s.takePlain(at);
+    }
+    return at < available && bytes[at] >= s.plainMinimum() ? bytes[at] : -1;
+}
+
 // 1 when the next byte is ch (then read), else 0 with nothing read.
 int acceptOutOfLine(FileStream& s, int ch);
 inline int accept(FileStream& s, int ch) {

@@ -35,9 +35,10 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     beforeEvent();
     // Nearly every event is a three-byte channel message a short time after
     // the one before, in the page that is open.
-    const int open = nextPosition % StorePageSize;
-    if (count == 3 && delta >= 0 && delta < 0x80 && bytes[0] < 0xF0 && open != 0 &&
-        open <= StorePageSize - 4) {
+    // Positions are never negative, so the unsigned forms give the same.
+    const unsigned open = static_cast<std::uint32_t>(nextPosition) % StorePageSize;
+    if (count == 3 && static_cast<std::uint32_t>(delta) < 0x80 && bytes[0] < 0xF0 &&
+        open - 1 < StorePageSize - 4) {
         bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
         std::uint8_t* out = writePointer;
         out[0] = static_cast<std::uint8_t>(delta);

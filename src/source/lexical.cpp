@@ -45,7 +45,7 @@ namespace {
 // readNumber on plain bytes of the current page, when the number and the byte
 // after it lie there: that byte would be read and given back, which changes
 // nothing. False, with nothing read, otherwise.
-bool readNumberAhead(FileStream& s, std::int16_t& number) {
+[[gnu::always_inline]] inline bool readNumberAhead(FileStream& s, std::int16_t& number) {
     const std::uint8_t* bytes = nullptr;
     const std::int32_t available = s.plainBytesAhead(bytes);
     std::int32_t at = 0;

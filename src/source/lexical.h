@@ -41,7 +41,7 @@ int skipUntil(FileStream& s, int ch);
 // The first byte that is no blank, read. Inline for the usual case, a plain
 // byte of the current page that is no blank.
 int nextNonBlankOutOfLine(FileStream& s);
-inline int nextNonBlank(FileStream& s) {
+[[gnu::always_inline]] inline int nextNonBlank(FileStream& s) {
     const int plain = s.peekPlain();
     if (plain >= 0 && !isBlank(plain)) {
         s.takePlain();
@@ -54,7 +54,7 @@ inline int nextNonBlank(FileStream& s) {
 // byte after them, not taken: -1 when it is no such byte (at the end of the
 // page, the data or before a marker). What the caller then reads follows the
 // blanks just as after nextNonBlank and an unget of its byte.
-inline int skipBlanksToPlain(FileStream& s) {
+[[gnu::always_inline]] inline int skipBlanksToPlain(FileStream& s) {
     const std::uint8_t* bytes = nullptr;
     const std::int32_t available = s.plainBytesAhead(bytes);
     std::int32_t at = 0;
@@ -69,7 +69,7 @@ inline int skipBlanksToPlain(FileStream& s) {
 
 // 1 when the next byte is ch (then read), else 0 with nothing read.
 int acceptOutOfLine(FileStream& s, int ch);
-inline int accept(FileStream& s, int ch) {
+[[gnu::always_inline]] inline int accept(FileStream& s, int ch) {
     const int plain = s.peekPlain();
     if (plain >= 0) {
         if (plain != ch) {

@@ -434,9 +434,11 @@ std::size_t SmfWriter::chooseNextStream(
     const std::array<std::int16_t, StreamCount>& active, std::size_t activeCount,
     const std::array<std::int64_t, StreamCount>& nextTime) const {
     std::size_t slot = 0;
+    std::int64_t due = nextTime[static_cast<std::size_t>(active[0])];
     for (std::size_t a = 1; a < activeCount; ++a) {
-        if (nextTime[static_cast<std::size_t>(active[a])] <
-            nextTime[static_cast<std::size_t>(active[slot])]) {
+        const std::int64_t t = nextTime[static_cast<std::size_t>(active[a])];
+        if (t < due) {
+            due = t;
             slot = a;
         }
     }
@@ -444,7 +446,6 @@ std::size_t SmfWriter::chooseNextStream(
     if (!isNoteOn(first)) {
         return slot;
     }
-    const std::int64_t due = nextTime[static_cast<std::size_t>(active[slot])];
     for (std::size_t a = slot + 1; a < activeCount; ++a) {
         const auto k = static_cast<std::size_t>(active[a]);
         if (nextTime[k] == due && endsNote(nextEvent[k], first)) {
@@ -603,7 +604,7 @@ void SmfWriter::writeEventBytes(std::int32_t delta, std::uint8_t status, const s
                                 std::size_t size) {
     // The usual event: a two-byte channel message a short time after the one
     // before.
-    if (size == 2 && delta >= 0 && delta < 0x80) {
+    if (size == 2 && static_cast<std::uint32_t>(delta) < 0x80) {
         if (std::uint8_t* out = output->roomInPage(4)) {
             out[0] = static_cast<std::uint8_t>(delta);
             out[1] = status;
@@ -613,6 +614,11 @@ void SmfWriter::writeEventBytes(std::int32_t delta, std::uint8_t status, const s
             return;
         }
     }
+    writeEventBytesAnyway(delta, status, data, size);
+}
+
+void SmfWriter::writeEventBytesAnyway(std::int32_t delta, std::uint8_t status,
+                                      const std::uint8_t* data, std::size_t size) {
     if (delta > MaxQuantity || size > 2) {
         writeQuantity(delta);
         writeByte(status);

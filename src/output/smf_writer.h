@@ -125,8 +125,11 @@ class SmfWriter {
     void writeByte(int byte);
     // The event's delta, status and data.
     void writeEvent(std::int32_t delta, const Event& e);
-    void writeEventBytes(std::int32_t delta, std::uint8_t status, const std::uint8_t* data,
-                         std::size_t size);
+    [[gnu::always_inline]] inline void writeEventBytes(std::int32_t delta, std::uint8_t status,
+                                                       const std::uint8_t* data, std::size_t size);
+    // writeEventBytes for what its inline part does not take.
+    void writeEventBytesAnyway(std::int32_t delta, std::uint8_t status, const std::uint8_t* data,
+                               std::size_t size);
 
     TrackStore* store;
     std::unique_ptr<FileStream> output;

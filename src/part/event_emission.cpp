@@ -5,7 +5,6 @@
 #include "core/diagnostics.h"
 #include "part/song_context.h"
 
-namespace {}  // namespace
 
 int emitEvent(SongContext& song, std::uint8_t* bytes, int length) {
     PartState& part = *song.currentPart;

@@ -5,7 +5,6 @@
 #include "core/diagnostics.h"
 #include "part/song_context.h"
 
-
 int emitEvent(SongContext& song, std::uint8_t* bytes, int length) {
     PartState& part = *song.currentPart;
     // The sections of a split overlap in time, so none of them can be written

@@ -8,7 +8,6 @@
 #include "source/lexical.h"
 #include "source/source_reader.h"
 
-
 MacroTable::MacroTable(int largestPool) {
     blockChain.reset(new (std::nothrow) std::int16_t[MacroBlockCount]);
     firstBlock.reset(new (std::nothrow) std::int16_t[MacroCount]);

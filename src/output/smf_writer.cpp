@@ -374,6 +374,8 @@ std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
         std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
     const std::uint8_t* bytes = readPointer[k];
     std::int32_t used = 0;
+    // Summed apart from time: time may be one of this object's members.
+    std::int64_t ticks = 0;
     while (used + 2 < available) {
         const std::uint8_t delta = bytes[used];
         const std::uint8_t status = bytes[used + 1];
@@ -384,9 +386,10 @@ std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
         if (used + size > available) {
             break;
         }
-        time += delta;
+        ticks += delta;
         used += size;
     }
+    time += ticks;
     if (used > 0) {
         output->writeBytes(bytes, used);
         readPosition[k] += used;

@@ -16,9 +16,12 @@ constexpr int StorePageSize = 256;
 constexpr int StorePageCount = 40000;
 constexpr std::uint8_t FreePage = 0xFF;
 // The work file is cached in blocks of many pages: the streams' pages are
-// interleaved in the file, and the writer reads each stream page by page.
+// interleaved in the file, and the writer reads each stream page by page. A
+// format 1 file reads the whole store once per part; up to 640 KB (the
+// events of a song of some 90,000 notes) it stays in the cache for all of
+// them.
 constexpr std::int32_t StoreBlockSize = 32768;
-constexpr int StoreBlockCount = 8;
+constexpr int StoreBlockCount = 20;
 
 using StorePage = std::array<std::uint8_t, StorePageSize>;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.cpp"  // midicsv read-back, linked into this binary only
+#include "output/midi_quantity.h"
 #include "part/event_emission.h"
 #include "part/song_test_support.h"
 
@@ -201,6 +202,51 @@ TEST_F(SmfWriterTest, DeletedEventCarriesItsTime) {
     emit(NoteOn64);
     const WrittenFile f = write();
     EXPECT_EQ(f.chunks[1], "00 90 3C 64 2A 90 3C 00 00 90 40 64 00 FF 2F 00");
+}
+
+// A part's records of every kind, many pages of them, come out the same
+// whether the writer copies them as they stand or decodes them one by one:
+// each written event's delta is the time since the last written one.
+TEST_F(SmfWriterTest, PartRecordsOfEveryKindAcrossPages) {
+    begin();
+    select(0);
+    std::vector<std::uint8_t> expected;
+    std::int32_t sinceWritten = 0;
+    auto step = [&](std::int32_t ticks, std::vector<std::uint8_t> bytes) {
+        song->parts[0].advance(ticks);
+        sinceWritten += ticks;
+        emit(bytes);
+        if (bytes[0] < 0x80) {
+            return;  // a deleted event only carries time
+        }
+        std::uint8_t quantity[4];
+        const int n = encodeQuantity(sinceWritten, quantity);
+        expected.insert(expected.end(), quantity, quantity + n);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        sinceWritten = 0;
+    };
+    for (int i = 0; i < 150; ++i) {
+        const auto key = static_cast<std::uint8_t>(40 + i % 30);
+        step(i % 7 == 0 ? 0 : 12, {0x90, key, 0x64});
+        step(i % 11 == 0 ? 200 : 30, {0x90, key, 0x00});
+        if (i % 13 == 0) {
+            step(5, {0x00, 0x00, 0x00});
+        }
+        if (i % 17 == 0) {
+            step(3, {0xC0, static_cast<std::uint8_t>(i % 128)});
+        }
+        if (i % 19 == 0) {
+            step(0, {0xD0, 0x40});
+        }
+        if (i % 23 == 0) {
+            step(1, {0xFF, 0x01, 0x03, 'a', 'b', 'c'});
+        }
+    }
+    const WrittenFile f = write();
+    ASSERT_EQ(f.chunks.size(), 2u);
+    EXPECT_TRUE(f.readable);
+    expected.insert(expected.end(), {0x00, 0xFF, 0x2F, 0x00});
+    EXPECT_EQ(f.chunks[1], hexBytes(expected.data(), expected.size()));
 }
 
 TEST_F(SmfWriterTest, ConductorEventsAndMetaTextGoToTheFirstTrack) {

@@ -80,6 +80,42 @@ TEST_F(FileStreamTest, WrittenPagesReachTheFileABlockAtATime) {
     EXPECT_EQ(dir.read("out"), expected);
 }
 
+// The bulk and the inline writes land exactly where writeNext puts them:
+// across page ends, after a seek back into a page that has left its buffer,
+// and beyond the end of the file.
+TEST_F(FileStreamTest, BulkWritesEqualByteWritesAcrossPages) {
+    const std::string bytes = pattern(3000);
+    FileStream byByte;
+    FileStream inBulk;
+    ASSERT_EQ(byByte.create(dir.file("byte")), 0);
+    ASSERT_EQ(inBulk.create(dir.file("bulk")), 0);
+    struct Piece {
+        std::int32_t at;  // -1: where the last piece ended
+        std::size_t from;
+        std::size_t count;
+    };
+    const Piece pieces[] = {{-1, 0, 3},    {-1, 3, 250},      {-1, 253, 700},  {40, 953, 300},
+                            {-1, 1253, 1}, {2000, 1254, 600}, {600, 1854, 256}};
+    for (const Piece& p : pieces) {
+        if (p.at >= 0) {
+            byByte.seek(p.at);
+            inBulk.seek(p.at);
+        }
+        for (std::size_t i = 0; i < p.count; ++i) {
+            byByte.writeNext(static_cast<unsigned char>(bytes[p.from + i]));
+        }
+        inBulk.writeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()) + p.from,
+                          static_cast<std::int32_t>(p.count));
+        EXPECT_EQ(inBulk.tell(), byByte.tell());
+    }
+    for (FileStream* s : {&byByte, &inBulk}) {
+        s->seek(2600);
+        EXPECT_TRUE(s->finishWrite());
+    }
+    EXPECT_EQ(dir.read("bulk"), dir.read("byte"));
+    EXPECT_EQ(dir.read("bulk").size(), 2600u);
+}
+
 TEST_F(FileStreamTest, FinishWriteCutsALongerOldFileToThePosition) {
     dir.write("created", std::string(1000, 'z'));
     dir.write("reopened", std::string(1000, 'z'));

@@ -63,7 +63,7 @@ std::optional<int> answerHelpOrVersion(int argc, const char* const* argv) {
             break;
         }
         if (word == "--help") {
-            std::printf(UsageText);
+            std::fputs(UsageText, stdout);
             std::fputs(HelpSummary, stdout);
         } else if (word == "--version") {
             std::printf("zarvo %s\n", ZarvoVersion);

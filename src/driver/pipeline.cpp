@@ -115,7 +115,7 @@ int runZarvo(int argc, char** argv) {
 
 int runCompiler(int argc, char** argv) {
     if (argc < 2) {
-        std::printf(UsageText);
+        std::fputs(UsageText, stdout);
         return exit_status::NoArguments;
     }
     resetRunSettings();

@@ -235,7 +235,7 @@ TEST_F(OptionsTest, AbsolutePathsMatchTheirNameExactly) {
 
 TEST_F(OptionsTest, UsageTextLines) {
     ::testing::internal::CaptureStdout();
-    std::printf(UsageText);
+    std::fputs(UsageText, stdout);
     std::fflush(stdout);
     std::string usage = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,7 +19,6 @@
 
 #include "core/fatal_stop.h"
 #include "driver/pipeline.h"
-#include "e2e/e2e_support.h"
 #include "fuzz/fuzz_session.h"
 #include "platform/system.h"
 
@@ -73,22 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::fflush(stdout);
 
-    const std::string output = fuzz::workDirectory + "/song.MID";
-    const bool written = std::filesystem::exists(output);
-    if (status == 0) {
-        const e2e::MidiFile file = e2e::decodeMidi(fuzz::readFile(output));
-        if (!written || !file.ok) {
-            fuzz::broken("status 0 without a valid MIDI file:", file.error);
-        }
-    } else if (written) {
-        fuzz::broken("a failed run left a MIDI file");
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(fuzz::workDirectory)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "song.mml" && name != "song.MID") {
-            fuzz::broken("a file was left behind:", name);
-        }
-    }
-    fuzz::clearWorkDirectory();
+    fuzz::checkRunEnd(status, "song.mml");
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "core/fatal_stop.h"
 #include "driver/pipeline.h"
+#include "e2e/e2e_support.h"
 
 namespace fuzz {
 
@@ -73,6 +74,29 @@ inline void startSession(rlim_t fileSizeLimit, bool silenceInput) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     installStageHooks();
     setStopHandler(returnToTarget);
+}
+
+// What every run promises at its end: a run that succeeded wrote a valid MIDI
+// file, one that failed wrote none, and nothing but the input and the MIDI
+// file is left in the work directory. Clears the directory for the next run.
+inline void checkRunEnd(int status, const std::string& inputName) {
+    const std::string output = workDirectory + "/song.MID";
+    const bool written = std::filesystem::exists(output);
+    if (status == 0) {
+        const e2e::MidiFile file = e2e::decodeMidi(readFile(output));
+        if (!written || !file.ok) {
+            broken("status 0 without a valid MIDI file:", file.error);
+        }
+    } else if (written) {
+        broken("a failed run left a MIDI file");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(workDirectory)) {
+        const std::string name = entry.path().filename().string();
+        if (name != inputName && name != "song.MID") {
+            broken("a file was left behind:", name);
+        }
+    }
+    clearWorkDirectory();
 }
 
 }  // namespace fuzz

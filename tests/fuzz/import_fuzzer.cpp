@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,7 +23,6 @@
 #include "core/run_settings.h"
 #include "driver/pipeline.h"
 #include "driver/pipeline_stages.h"
-#include "e2e/e2e_support.h"
 #include "fuzz/fuzz_session.h"
 #include "output/smf_writer.h"
 #include "part/song_context.h"
@@ -84,22 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = importAndWrite(input, part, data[1]);
     std::fflush(stdout);
 
-    const std::string output = fuzz::workDirectory + "/song.MID";
-    const bool written = std::filesystem::exists(output);
-    if (status == 0) {
-        const e2e::MidiFile file = e2e::decodeMidi(fuzz::readFile(output));
-        if (!written || !file.ok) {
-            fuzz::broken("the written song is no valid MIDI file:", file.error);
-        }
-    } else if (written) {
-        fuzz::broken("a failed writer left a MIDI file");
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(fuzz::workDirectory)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "in.mid" && name != "song.MID") {
-            fuzz::broken("a file was left behind:", name);
-        }
-    }
-    fuzz::clearWorkDirectory();
+    fuzz::checkRunEnd(status, "in.mid");
     return 0;
 }

@@ -245,15 +245,21 @@ void SmfWriter::readEventBody(int stream, Event& e) {
     return delta;
 }
 
-bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
+std::int32_t SmfWriter::bytesLeftInPage(int stream) const {
     const auto k = static_cast<std::size_t>(stream);
     const std::int32_t position = readPosition[k];
     if (position % StorePageSize == 0) {
-        return false;  // the page is not loaded yet
+        return 0;  // the page is not loaded yet
     }
-    const std::int32_t available =
-        std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
-    const std::uint8_t* bytes = readPointer[k];
+    return std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
+}
+
+bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
+    const std::int32_t available = bytesLeftInPage(stream);
+    if (available <= 0) {
+        return false;
+    }
+    const std::uint8_t* bytes = readPointer[static_cast<std::size_t>(stream)];
     r.tag = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
     // A part's usual record: a one-byte delta and a three-byte channel message.
     if (stream >= PartStreamBase && available >= 4 && bytes[0] < 0x80 && bytes[1] >= 0x80 &&
@@ -366,12 +372,7 @@ void SmfWriter::copyRecordsInPage(int stream, std::int16_t& tag, std::int64_t& t
 
 std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
     const auto k = static_cast<std::size_t>(stream);
-    const std::int32_t position = readPosition[k];
-    if (position % StorePageSize == 0) {
-        return 0;  // the page is not loaded yet
-    }
-    const std::int32_t available =
-        std::min(StorePageSize - position % StorePageSize, store->endPositions[k] - position);
+    const std::int32_t available = bytesLeftInPage(stream);
     const std::uint8_t* bytes = readPointer[k];
     std::int32_t used = 0;
     // Summed apart from time: time may be one of this object's members.

@@ -76,6 +76,9 @@ class SmfWriter {
         int size = 0;  // data bytes after the status
         const std::uint8_t* data = nullptr;
     };
+    // The bytes from the stream's read position to the end of its loaded page
+    // or of the stream; 0 when its next page is not loaded yet.
+    std::int32_t bytesLeftInPage(int stream) const;
     // The stream's next record when it is such a record (nothing is read).
     bool findRecordInPage(int stream, PageRecord& r) const;
     // readRecord for such a record; false, with nothing read, for any other.

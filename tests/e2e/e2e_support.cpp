@@ -41,6 +41,16 @@ void applyEnvironment(const std::string& dir, const std::vector<std::string>& en
 
 }  // namespace
 
+void execProgram(const std::string& binary, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+}
+
 int runPrepared(const std::string& binary, const std::vector<std::string>& args,
                 const std::function<bool()>& setUp) {
     pid_t pid = ::fork();
@@ -48,13 +58,7 @@ int runPrepared(const std::string& binary, const std::vector<std::string>& args,
         if (!setUp()) {
             ::_exit(126);
         }
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
+        execProgram(binary, args);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -86,14 +90,7 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
             ::_exit(126);
         }
         applyEnvironment(dir, env);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(binary.c_str()));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
+        execProgram(binary, args);
     }
     ::close(in[0]);
     ::close(out[1]);

@@ -31,6 +31,9 @@ RunResult run(const std::string& binary, const std::vector<std::string>& args,
 int runPrepared(const std::string& binary, const std::vector<std::string>& args,
                 const std::function<bool()>& setUp);
 
+// In a forked child: replaces it by binary with args; 127 when that fails.
+[[noreturn]] void execProgram(const std::string& binary, const std::vector<std::string>& args);
+
 // One event with its absolute tick: the status byte and data; for meta events
 // FF, the type and the data (length left out); for system exclusive F0 and the
 // data without the length.

@@ -128,13 +128,7 @@ pid_t start(const std::string& binary, const std::vector<std::string>& args, con
         for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
             ::signal(signalNumber, SIG_DFL);
         }
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
+        e2e::execProgram(binary, args);
     }
     return pid;
 }

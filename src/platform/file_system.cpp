@@ -88,19 +88,24 @@ int lockRetrying(int fd, int operation) {
     return result;
 }
 
+constexpr int DeletedMeanwhile = -2;
+
 // The work file, opened in the safe form and checked: a regular file of ours
 // with exactly one name (a hard link to some other file of ours would let the
-// truncation destroy it). -1 when it cannot be had.
+// truncation destroy it). -1 when it cannot be had; DeletedMeanwhile when the
+// run that held it deleted it between our open and our look at it, so that a
+// fresh file can be made under the name.
 int openCheckedWorkFile(const std::string& path) {
     int fd = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return -1;
     }
-    struct stat opened;
+    struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
         opened.st_nlink != 1) {
+        const bool deleted = opened.st_nlink == 0 && S_ISREG(opened.st_mode);
         ::close(fd);
-        return -1;
+        return deleted ? DeletedMeanwhile : -1;
     }
     return fd;
 }
@@ -141,6 +146,9 @@ FileHandle openWorkFile(std::string_view pathView, bool wait, bool registered) {
     for (;;) {
         signalsHeld.hold();
         const int fd = openCheckedWorkFile(path);
+        if (fd == DeletedMeanwhile) {
+            continue;
+        }
         if (fd < 0) {
             return InvalidHandle;
         }

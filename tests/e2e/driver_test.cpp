@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 
@@ -254,6 +256,56 @@ TEST(DriverProgram, WriterErrorEndsWithStatus255) {
     EXPECT_EQ(r.status, 255);
     EXPECT_TRUE(r.out.ends_with(openError(dir.file("nodir/out.mid")))) << r.out;
     EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+// What make -j and xargs -P do when no TMP is set: runs at once in one
+// directory, each with its own output, over and over. None may fail because
+// another starts or ends, and none leaves anything behind.
+TEST(DriverProgram, ParallelRunsInOneDirectoryAllSucceed) {
+    ScratchDir dir;
+    dir.write("song.mml", "T120; P1: l8 cdefgab>c<; P2: o3 c1;\n");
+    constexpr int Runners = 15;
+    constexpr int Rounds = 20;
+    std::vector<pid_t> runners;
+    for (int r = 0; r < Runners; ++r) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            const std::string output = "out" + std::to_string(r) + ".mid";
+            for (int i = 0; i < Rounds; ++i) {
+                const int status = e2e::runPrepared(ZARVO_BINARY, {"song", output}, [&] {
+                    const int quiet = ::open("/dev/null", O_WRONLY);
+                    ::dup2(quiet, 1);
+                    ::dup2(quiet, 2);
+                    ::unsetenv("TMP");
+                    ::unsetenv("TEMP");
+                    ::unsetenv("TMPDIR");
+                    return ::chdir(dir.path().c_str()) == 0;
+                });
+                failures += status == 0 ? 0 : 1;
+            }
+            ::_exit(failures);
+        }
+        runners.push_back(pid);
+    }
+    int failures = 0;
+    for (pid_t pid : runners) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        failures += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(failures, 0);
+    std::set<std::string> expected{"song.mml"};
+    const std::string first = dir.read("out0.mid");
+    ASSERT_TRUE(e2e::midicsvReads(dir.file("out0.mid")));
+    for (int r = 0; r < Runners; ++r) {
+        const std::string name = "out" + std::to_string(r) + ".mid";
+        expected.insert(name);
+        EXPECT_EQ(dir.read(name), first) << name;
+    }
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/system.h"
@@ -258,6 +259,45 @@ TEST(RegisteredWorkFile, IsDeletedByASignalButNotWhileItsLockIsWaitedFor) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_TRUE(dir.exists(WorkName));
     platform::closeFile(first);
+}
+
+// Runs sharing a work directory, each taking the work file, using it and
+// ending as a run does (deleting it, then closing it) over and over: every
+// open must succeed, also the one that opens the file just as its holder
+// deletes it.
+TEST(PrivateWorkFile, RunsEndingAroundEachOtherNeverRefuseTheFile) {
+    ScratchDir dir;
+    const std::string path = dir.file(WorkName);
+    constexpr int Runners = 8;
+    constexpr int Rounds = 1500;
+    std::vector<pid_t> runners;
+    for (int r = 0; r < Runners; ++r) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < Rounds; ++i) {
+                const platform::FileHandle h = platform::openPrivateWorkFile(path);
+                if (h == platform::InvalidHandle || platform::writeFile(h, "x", 1) != 1) {
+                    ++failures;
+                    continue;
+                }
+                platform::deleteFile(path);
+                platform::closeFile(h);
+            }
+            _exit(failures > 100 ? 100 : failures);
+        }
+        runners.push_back(pid);
+    }
+    int failures = 0;
+    for (pid_t pid : runners) {
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        failures += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(dir.exists(WorkName));
 }
 
 }  // namespace

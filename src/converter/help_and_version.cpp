@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "converter/converter_messages.h"
+#include "core/licence.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
@@ -83,6 +84,7 @@ std::optional<int> answerHelpOrVersion(const Console& console,
             console.write("zarvoize ");
             console.write(ZarvoizeVersion);
             console.write("\n");
+            console.write(LicenceNotice);
         } else {
             continue;
         }

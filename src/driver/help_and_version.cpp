@@ -1,10 +1,12 @@
 // --help and --version of zarvo.
 #include "driver/help_and_version.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
 #include "core/exit_status.h"
+#include "core/licence.h"
 #include "driver/options.h"
 
 namespace {
@@ -50,6 +52,25 @@ constexpr const char* HelpSummary =
     "\n"
     "See zarvo(1) for the full description: man zarvo\n";
 
+// The usage line of /MARK promises a mark for Windows that the program never
+// writes; --help tells what the option does in both of its languages, while a
+// run without arguments keeps the usage text as it stands.
+constexpr std::string_view UsageMarkLine = "\t/MARK: Ｗｉｎｄｏｗｓ用のマークを付ける\n";
+constexpr std::string_view HelpMarkLine = "\t/MARK: 効果なし（互換のため受け付ける）\n";
+
+void writeUsageForHelp() {
+    const std::string_view usage(UsageText);
+    const std::size_t at = usage.find(UsageMarkLine);
+    if (at == std::string_view::npos) {
+        std::fputs(UsageText, stdout);
+        return;
+    }
+    std::fwrite(usage.data(), 1, at, stdout);
+    std::fwrite(HelpMarkLine.data(), 1, HelpMarkLine.size(), stdout);
+    const std::string_view rest = usage.substr(at + UsageMarkLine.size());
+    std::fwrite(rest.data(), 1, rest.size(), stdout);
+}
+
 bool finishOutput() {
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
@@ -63,10 +84,11 @@ std::optional<int> answerHelpOrVersion(int argc, const char* const* argv) {
             break;
         }
         if (word == "--help") {
-            std::fputs(UsageText, stdout);
+            writeUsageForHelp();
             std::fputs(HelpSummary, stdout);
         } else if (word == "--version") {
             std::printf("zarvo %s\n", ZarvoVersion);
+            std::fwrite(LicenceNotice.data(), 1, LicenceNotice.size(), stdout);
         } else {
             continue;
         }

@@ -27,6 +27,11 @@ const std::string ZarvoHelpEnd = "See zarvo(1) for the full description: man zar
 const std::string ZarvoizeUsage =
     "USAGE: ZARVOIZE SourceFileName DestinationFileName\n"
     "Refer to ZARVOIZE.DOC for further information.\n";
+// --version names the licence, whose text stands in LICENSE.
+const std::string LicenceLines =
+    "Copyright (c) 2026 the zarvo authors\n"
+    "MIT License: free to use, copy, change and pass on, without warranty;\n"
+    "the full text is in the file LICENSE.\n";
 const std::string ZarvoizeHelpEnd = "See zarvoize(1) for the full description: man zarvoize\n";
 const std::string ZarvoizeBanner = "TevMML to ZarvoMML Converter << RIDOREVAV >> Version 0.00\n";
 
@@ -142,10 +147,18 @@ TEST(Conventions, SlashWordsThatStayOptions) {
 
 TEST(Conventions, HelpAndVersion) {
     ScratchDir dir;
-    // --help begins with exactly what a run without arguments shows.
-    const std::string usage = zarvo(dir.path(), {}).out;
-    ASSERT_TRUE(usage.starts_with("使用法：ZARVO [options] MMLファイル名")) << usage;
-    ASSERT_NE(usage.find("\t/P   : % コマンド"), std::string::npos) << usage;
+    // --help begins with what a run without arguments shows, except that the
+    // line of /MARK says, as the English summary does, that it has no effect.
+    const std::string bareUsage = zarvo(dir.path(), {}).out;
+    ASSERT_TRUE(bareUsage.starts_with("使用法：ZARVO [options] MMLファイル名")) << bareUsage;
+    ASSERT_NE(bareUsage.find("\t/P   : % コマンド"), std::string::npos) << bareUsage;
+    const std::string bareMark = "\t/MARK: Ｗｉｎｄｏｗｓ用のマークを付ける\n";
+    const std::size_t markAt = bareUsage.find(bareMark);
+    ASSERT_NE(markAt, std::string::npos) << bareUsage;
+    std::string usage = bareUsage;
+    usage.replace(markAt, bareMark.size(), "\t/MARK: 効果なし（互換のため受け付ける）\n");
+    const std::string zarvoVersion = "zarvo 1.01\n" + LicenceLines;
+    const std::string zarvoizeVersion = "zarvoize 0.00\n" + LicenceLines;
     struct Case {
         const char* binary;
         std::vector<std::string> args;
@@ -154,11 +167,11 @@ TEST(Conventions, HelpAndVersion) {
     const Case cases[] = {
         {ZARVO_BINARY, {"--help"}, usage, ZarvoHelpEnd},
         {ZARVO_BINARY, {"s", "/D96", "--help", "--version"}, usage, ZarvoHelpEnd},
-        {ZARVO_BINARY, {"--version"}, "zarvo 1.01\n", "zarvo 1.01\n"},
-        {ZARVO_BINARY, {"s", "--version", "--help"}, "zarvo 1.01\n", "zarvo 1.01\n"},
+        {ZARVO_BINARY, {"--version"}, zarvoVersion, zarvoVersion},
+        {ZARVO_BINARY, {"s", "--version", "--help"}, zarvoVersion, zarvoVersion},
         {ZARVOIZE_BINARY, {"--help"}, ZarvoizeUsage, ZarvoizeHelpEnd},
         {ZARVOIZE_BINARY, {"s", "out", "--help"}, ZarvoizeUsage, ZarvoizeHelpEnd},
-        {ZARVOIZE_BINARY, {"--version"}, "zarvoize 0.00\n", "zarvoize 0.00\n"},
+        {ZARVOIZE_BINARY, {"--version"}, zarvoizeVersion, zarvoizeVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -171,6 +184,8 @@ TEST(Conventions, HelpAndVersion) {
         EXPECT_TRUE(r.out.ends_with(c.end)) << r.out;
         if (c.start == usage) {
             EXPECT_GT(r.out.size(), usage.size());  // the English summary follows
+            EXPECT_NE(r.out.find("  /I /E /EW /MARK  accepted, without effect\n"),
+                      std::string::npos);
         }
         // Nothing is compiled or converted, and no work file is made.
         EXPECT_EQ(filesBelow(run.path()), std::vector<std::string>{"s.mml"});
@@ -332,6 +347,7 @@ TEST(Conventions, InstallIntoAPrefix) {
         {"share/man/man1/zarvo.1", "docs/zarvo.1"},
         {"share/man/man1/zarvoize.1", "docs/zarvoize.1"},
         {"share/doc/zarvo/README.md", "README.md"},
+        {"share/doc/zarvo/LICENSE", "LICENSE"},
         {"share/doc/zarvo/ZARVOIZE.DOC", "docs/ZARVOIZE.DOC"},
     };
     for (const Installed& f : files) {
@@ -349,7 +365,7 @@ TEST(Conventions, InstallIntoAPrefix) {
     // The installed programs run, and the converter points to its installed
     // reference.
     r = e2e::run(prefix.file("bin/zarvo"), {"--version"}, prefix.path());
-    EXPECT_EQ(r.out, "zarvo 1.01\n");
+    EXPECT_EQ(r.out, "zarvo 1.01\n" + LicenceLines);
     r = e2e::run(prefix.file("bin/zarvoize"), {"--help"}, prefix.path());
     EXPECT_NE(r.out.find("\nZARVOIZE.DOC: " + prefix.file("share/doc/zarvo/ZARVOIZE.DOC") + "\n"),
               std::string::npos)

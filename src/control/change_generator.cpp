@@ -8,7 +8,7 @@
 
 #include "control/waveform_run.h"
 #include "core/diagnostics.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 
 namespace {
@@ -53,7 +53,7 @@ void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t
     const bool mirrored = curve < 0;
     const int exponent = std::abs(curve);
     const std::int32_t delta = end - start;
-    const std::int32_t period = stepPeriod(run.song, run.message.kind, length, delta);
+    const std::int32_t period = stepPeriod(*run.sink.song, run.message.kind, length, delta);
     std::int32_t d = start;
     std::int32_t t = 0;
     for (;;) {
@@ -113,16 +113,16 @@ std::int32_t sendChangeValue(ChangeRun& run, std::int32_t d, std::int64_t t, boo
             break;
     }
     if (!silent) {
-        emitEventAt(run.song, static_cast<std::int32_t>(run.origin + t), run.message.bytes.data(),
+        emitEventAt(run.sink, static_cast<std::int32_t>(run.origin + t), run.message.bytes.data(),
                     run.message.length);
     }
     return d;
 }
 
-void generateChange(SongContext& song, int count, const std::int16_t* messageTemplate,
+void generateChange(const EventSink& sink, int count, const std::int16_t* messageTemplate,
                     ChangeKind kind, std::int32_t start, std::int32_t end, std::int32_t length,
                     std::int32_t curveOrWave) {
-    ChangeRun run{song, makeChangeMessage(messageTemplate, count, kind), song.currentPart->time};
+    ChangeRun run{sink, makeChangeMessage(messageTemplate, count, kind), sink.part->time};
     if (run.message.length == 0) {
         return;
     }

@@ -5,19 +5,18 @@
 #include <cstdint>
 
 #include "control/change_message.h"
-
-class SongContext;
+#include "part/event_sink.h"
 
 // curveOrWave at or above this selects waveform definition curveOrWave - 30000.
 constexpr std::int32_t WaveformSelector = 30000;
 // The length of a waveform run that only the end of its definition stops.
 constexpr std::int32_t NoLength = -1;
 
-// generateChange(song, count, messageTemplate, kind, start, end, length,
+// generateChange(sink, count, messageTemplate, kind, start, end, length,
 //                curveOrWave)
 //
-// Writes the messages of one change for song.currentPart, each with
-// emitEventAt at the part's time plus its offset; the part's own time does
+// Writes the messages of one change into sink, each with emitEventAt at the
+// time of the sink's part plus its offset; the part's own time does
 // not move. messageTemplate holds count words (see makeChangeMessage); every
 // message is the template with the value in its marked places.
 //
@@ -47,13 +46,13 @@ constexpr std::int32_t NoLength = -1;
 //
 // Tempo values at or below 0 are error 20 and send nothing; a PitchBend
 // outside -8192..8191 is error 20. The run goes on in both cases.
-void generateChange(SongContext& song, int count, const std::int16_t* messageTemplate,
+void generateChange(const EventSink& sink, int count, const std::int16_t* messageTemplate,
                     ChangeKind kind, std::int32_t start, std::int32_t end, std::int32_t length,
                     std::int32_t curveOrWave);
 
 // What the two modes share while a run lasts.
 struct ChangeRun {
-    SongContext& song;
+    EventSink sink;
     ChangeMessage message;
     std::int32_t origin = 0;  // the part's time when the run began
     bool timesEight = false;  // 7-bit values x 8 (waveforms, compatibility mode 3)

@@ -104,7 +104,7 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
     std::array<SoundingNote, MaxChordNotes> sounding{};
     for (int i = 0; i < chord.count; ++i) {
         const NoteChoice& choice = chord.notes[static_cast<std::size_t>(i)];
-        playNote(song, choice.options.velocity, choice.note, choice.options.gate, length);
+        playNote(song, part, choice.options.velocity, choice.note, choice.options.gate, length);
         sounding[static_cast<std::size_t>(i)] = part.soundingNotes[0];
         part.registeredWaveformActive = false;
         if (i + 1 < chord.count) {

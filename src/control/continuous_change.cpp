@@ -8,7 +8,7 @@
 #include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "output/data_byte.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/length_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr std::int16_t MaxCurve = 29999;
 constexpr std::int16_t LastChangeWaveform = 19;
 
-void emitSingleValue(SongContext& song, ChangeMessage message, std::int32_t value) {
+void emitSingleValue(const EventSink& sink, ChangeMessage message, std::int32_t value) {
     if (message.length == 0) {
         return;
     }
@@ -29,14 +29,14 @@ void emitSingleValue(SongContext& song, ChangeMessage message, std::int32_t valu
                 reportError(ErrorCode::OutOfRange);
             }
             putDataByte(message, value);
-            emitEvent(song, message.bytes.data(), message.length);
+            emitEvent(sink, message.bytes.data(), message.length);
             return;
         case ChangeKind::PitchBend:
             if (value < MinBend || value > MaxBend) {
                 reportError(ErrorCode::OutOfRange);
             }
             putBend(message, value);
-            emitEvent(song, message.bytes.data(), message.length);
+            emitEvent(sink, message.bytes.data(), message.length);
             return;
         case ChangeKind::Tempo:
             if (value < 1) {
@@ -44,7 +44,7 @@ void emitSingleValue(SongContext& song, ChangeMessage message, std::int32_t valu
                 return;
             }
             putTempo(message, value);
-            emitEventAt(song, song.currentPart->time, message.bytes.data(), message.length);
+            emitEventAt(sink, sink.part->time, message.bytes.data(), message.length);
             return;
     }
 }
@@ -58,9 +58,9 @@ void abandonList(FileStream& in, ErrorCode code) {
 
 }  // namespace
 
-void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t* messageTemplate,
-                           int count, ChangeKind kind) {
-    PartState& part = *song.currentPart;
+void parseContinuousChange(const EventSink& sink, FileStream& in,
+                           const std::int16_t* messageTemplate, int count, ChangeKind kind) {
+    PartState& part = *sink.part;
     if (!acceptAfterBlanks(in, '(')) {
         reportError(ErrorCode::Syntax);
         return;
@@ -76,7 +76,7 @@ void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t
             abandonList(in, ErrorCode::Syntax);
             return;
         }
-        emitSingleValue(song, message, start);
+        emitSingleValue(sink, message, start);
         return;
     }
 
@@ -88,7 +88,7 @@ void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t
     acceptAfterBlanks(in, ',');
     // A tie that subtracts more than it adds (4^2-1) must not make a run
     // without an end.
-    const std::int32_t length = std::max<std::int32_t>(0, readTiedLength(song, part, in));
+    const std::int32_t length = std::max<std::int32_t>(0, readTiedLength(*sink.song, part, in));
     std::int32_t curveOrWave = 0;
     if (acceptAfterBlanks(in, ',')) {
         const std::int16_t curve = readNumber(in);
@@ -113,16 +113,16 @@ void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t
 
     if (curveOrWave < WaveformSelector) {
         if (start == end) {
-            emitSingleValue(song, message, start);
+            emitSingleValue(sink, message, start);
             return;
         }
         if (length == 0) {
-            emitSingleValue(song, message, end);
+            emitSingleValue(sink, message, end);
             return;
         }
     }
     const bool continued = part.continueFromNoteStart;
     part.continueFromNoteStart = false;
-    generateChange(song, count, messageTemplate, kind, start, end, length, curveOrWave);
+    generateChange(sink, count, messageTemplate, kind, start, end, length, curveOrWave);
     part.continueFromNoteStart = continued;
 }

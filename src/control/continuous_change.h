@@ -7,14 +7,14 @@
 #include "control/change_message.h"
 
 class FileStream;
-class SongContext;
+struct EventSink;
 
-// parseContinuousChange(song, in, messageTemplate, count, kind)
+// parseContinuousChange(sink, in, messageTemplate, count, kind)
 //
 // Reads, at `in`, one of
 //   (v)
 //   (start, end [,] length [, curve [, wave]])
-// for song.currentPart and writes the message messageTemplate (count words;
+// for sink's part and writes into sink the message messageTemplate (count words;
 // a negative word marks where the value goes, see makeChangeMessage) with the
 // value of `kind`.
 //
@@ -36,7 +36,6 @@ class SongContext;
 // a curve or wave number out of range is error 20. In those cases nothing is
 // written, and after the '(' the list is passed over up to its ')'.
 //
-// For Tempo (and other messages of no part) the caller sets the current
-// part's partIndex to -1 around the call.
-void parseContinuousChange(SongContext& song, FileStream& in, const std::int16_t* messageTemplate,
-                           int count, ChangeKind kind);
+// Tempo and the other messages of no part are given a conductorSink.
+void parseContinuousChange(const EventSink& sink, FileStream& in,
+                           const std::int16_t* messageTemplate, int count, ChangeKind kind);

@@ -1,4 +1,4 @@
-// Controller messages of the current part, with the volume scaling of the
+// Controller messages of a part, with the volume scaling of the
 // compatibility mode.
 #include "control/control_emission.h"
 
@@ -8,17 +8,16 @@
 #include "control/control_syntax.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 
-void emitControl(SongContext& song, int controller, int value) {
+void emitControl(const EventSink& sink, int controller, int value) {
     std::uint8_t bytes[3] = {0xB0, static_cast<std::uint8_t>(clampDataByte(controller)),
                              static_cast<std::uint8_t>(clampDataByte(value))};
-    emitEvent(song, bytes, 3);
+    emitEvent(sink, bytes, 3);
 }
 
-void emitVolumeControl(SongContext& song, int value) {
-    const PartState& part = *song.currentPart;
+void emitVolumeControl(SongContext& song, PartState& part, int value) {
     if (runSettings.compatMode != 0) {
         if (part.drumNote != 0) {
             return;
@@ -28,5 +27,5 @@ void emitVolumeControl(SongContext& song, int value) {
             value = value < 64 ? 0 : (value - 64) * 2;
         }
     }
-    emitControl(song, runSettings.xController, value);
+    emitControl(partSink(song, part), runSettings.xController, value);
 }

@@ -35,18 +35,18 @@ void strikeRhythmKeys(SongContext& song, PartState& part, int keys) {
             continue;
         }
         const int velocity = currentVelocity(part) * song.rhythmLevels[i] / RhythmLevelUnit;
-        playNote(song, static_cast<std::uint8_t>(std::min(velocity, 127)), RhythmKeys[i],
+        playNote(song, part, static_cast<std::uint8_t>(std::min(velocity, 127)), RhythmKeys[i],
                  OneTickGate, 0);
         song.rhythmStrikeMarks |= bit;
         song.rhythmStrikeTime = part.time;
     }
 }
 
-void detuneSsg(SongContext& song, int amount) {
+void detuneSsg(SongContext& song, PartState& part, int amount) {
     const std::int32_t bend =
         std::clamp(amount * BendCentre / DetuneDivisor, -BendCentre, BendCentre - 1);
     const std::int32_t v = bend + BendCentre;
-    sendRpn(song, 0, FineTuning, static_cast<std::uint8_t>((v >> 7) & 0x7F),
+    sendRpn(song, part, 0, FineTuning, static_cast<std::uint8_t>((v >> 7) & 0x7F),
             static_cast<std::int16_t>(v & 0x7F));
 }
 
@@ -64,6 +64,6 @@ void detuneCommand(SongContext& song, PartState& part, TempStream& in, int) {
     if (isRhythmPart(part.partIndex)) {
         strikeRhythmKeys(song, part, n);
     } else if (isSsgPart(part.partIndex)) {
-        detuneSsg(song, n);
+        detuneSsg(song, part, n);
     }
 }

@@ -10,6 +10,7 @@
 #include "control/midi_message_command.h"
 #include "control/system_exclusive.h"
 #include "core/diagnostics.h"
+#include "part/event_sink.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -19,7 +20,7 @@ namespace {
 // no keyword.
 constexpr std::size_t KeywordBufferSize = 256;
 
-using KeywordHandler = void (*)(SongContext& song, TempStream& in, int parameter);
+using KeywordHandler = void (*)(SongContext& song, PartState& part, TempStream& in, int parameter);
 
 struct Keyword {
     std::string_view name;
@@ -28,12 +29,12 @@ struct Keyword {
     int parameter;
 };
 
-void systemExclusive(SongContext& song, TempStream& in, int status) {
-    systemExclusiveCommand(song, in, static_cast<std::uint8_t>(status));
+void systemExclusive(SongContext& song, PartState& part, TempStream& in, int status) {
+    systemExclusiveCommand(song, partSink(song, part), in, static_cast<std::uint8_t>(status));
 }
 
-void midiMessage(SongContext& song, TempStream& in, int) {
-    midiMessageCommand(song, in);
+void midiMessage(SongContext& song, PartState& part, TempStream& in, int) {
+    midiMessageCommand(partSink(song, part), in);
 }
 
 // Matched in this order; the first keyword that the word abbreviates wins.
@@ -76,12 +77,12 @@ bool abbreviates(std::string_view word, const Keyword& keyword) {
            equalIgnoringAsciiCase(word, keyword.name.substr(0, word.size()));
 }
 
-void extendedCommand(SongContext& song, PartState&, TempStream& in, int) {
+void extendedCommand(SongContext& song, PartState& part, TempStream& in, int) {
     std::array<char, KeywordBufferSize> word{};
     readWord(in, word.data(), word.size());
     for (const Keyword& keyword : Keywords) {
         if (abbreviates(word.data(), keyword)) {
-            keyword.handler(song, in, keyword.parameter);
+            keyword.handler(song, part, in, keyword.parameter);
             return;
         }
     }

@@ -13,7 +13,7 @@
 #include "control/program_change.h"
 #include "core/diagnostics.h"
 #include "output/data_byte.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/parameter_sender.h"
 #include "part/part_interpreter.h"
 #include "part/reset_messages.h"
@@ -31,17 +31,6 @@ constexpr int BankSelectLsb = 32;
 constexpr std::uint8_t BendSensitivity = 0;
 constexpr int NoDataLsb = -1;
 constexpr int ChannelCount = 16;
-
-// The events of the call are tagged for the conductor track: they belong to
-// no part.
-template <typename Write>
-void asNoPart(SongContext& song, Write write) {
-    PartState& part = *song.currentPart;
-    const std::int16_t own = part.partIndex;
-    part.partIndex = -1;
-    write();
-    part.partIndex = own;
-}
 
 std::int16_t first(const ArgumentList& list) {
     return list.values[0];
@@ -61,60 +50,61 @@ bool readSingleDataByte(TempStream& in, std::int16_t& value) {
     return true;
 }
 
-void emitAt(SongContext& song, std::int32_t time, std::uint8_t status, int a, int b) {
+void emitAt(const EventSink& sink, std::int32_t time, std::uint8_t status, int a, int b) {
     std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
-    emitEventAt(song, time, bytes, 3);
+    emitEventAt(sink, time, bytes, 3);
 }
 
-void modeMessage(SongContext& song, TempStream& in, int controller, int value) {
+void modeMessage(SongContext& song, PartState& part, TempStream& in, int controller, int value) {
     const ArgumentList list = readArgumentList(in, 0);
     if (hasExactly(list, 0)) {
-        emitControl(song, controller, value);
+        emitControl(partSink(song, part), controller, value);
     }
 }
 
 }  // namespace
 
-void valueController(SongContext& song, TempStream& in, int controller) {
+void valueController(SongContext& song, PartState& part, TempStream& in, int controller) {
     const std::int16_t words[3] = {0xB0, static_cast<std::int16_t>(controller), ValuePlace};
-    parseContinuousChange(song, in, words, 3, ChangeKind::Value);
+    parseContinuousChange(partSink(song, part), in, words, 3, ChangeKind::Value);
 }
 
-void pitchBendKeyword(SongContext& song, TempStream& in, int) {
+void pitchBendKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int16_t words[3] = {0xE0, ValuePlace, 0};
-    parseContinuousChange(song, in, words, 3, ChangeKind::PitchBend);
+    parseContinuousChange(partSink(song, part), in, words, 3, ChangeKind::PitchBend);
 }
 
-void tempoKeyword(SongContext& song, TempStream& in, int) {
+void tempoKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int16_t words[6] = {0xFF, 0x51, 0x03, ValuePlace, 0, 0};
-    asNoPart(song, [&] { parseContinuousChange(song, in, words, 6, ChangeKind::Tempo); });
+    parseContinuousChange(conductorSink(song, part), in, words, 6, ChangeKind::Tempo);
 }
 
 // The universal real-time master volume, LSB 0 and MSB the value.
-void masterVolumeKeyword(SongContext& song, TempStream& in, int) {
+void masterVolumeKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int16_t words[9] = {0xF0, 0x07, 0x7F, 0x7F, 0x04, 0x01, 0x00, ValuePlace, 0xF7};
-    asNoPart(song, [&] { parseContinuousChange(song, in, words, 9, ChangeKind::Value); });
+    parseContinuousChange(conductorSink(song, part), in, words, 9, ChangeKind::Value);
 }
 
-void monoKeyword(SongContext& song, TempStream& in, int) {
-    modeMessage(song, in, MonoController, 1);
+void monoKeyword(SongContext& song, PartState& part, TempStream& in, int) {
+    modeMessage(song, part, in, MonoController, 1);
 }
 
-void polyKeyword(SongContext& song, TempStream& in, int) {
-    modeMessage(song, in, PolyController, 0);
+void polyKeyword(SongContext& song, PartState& part, TempStream& in, int) {
+    modeMessage(song, part, in, PolyController, 0);
 }
 
-void sensitivityKeyword(SongContext& song, TempStream& in, int) {
+void sensitivityKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     std::int16_t range = 0;
     if (!readSingleDataByte(in, range)) {
         return;
     }
-    sendRpn(song, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range), NoDataLsb);
+    sendRpn(song, part, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range),
+            NoDataLsb);
     // Later bend slurs and glides then know the range already set.
-    song.currentPart->bendRange = static_cast<std::uint8_t>(range);
+    part.bendRange = static_cast<std::uint8_t>(range);
 }
 
-void parameterKeyword(SongContext& song, TempStream& in, int kind) {
+void parameterKeyword(SongContext& song, PartState& part, TempStream& in, int kind) {
     const ArgumentList list = readArgumentList(in, 3);
     if (list.count > 4) {
         reportError(ErrorCode::TooManyExtendedArguments);
@@ -132,13 +122,13 @@ void parameterKeyword(SongContext& song, TempStream& in, int kind) {
     const auto data = static_cast<std::uint8_t>(at(list, 2));
     const std::int16_t dataLsb = list.count == 4 ? at(list, 3) : NoDataLsb;
     if (kind == RegisteredParameter) {
-        sendRpn(song, msb, lsb, data, dataLsb);
+        sendRpn(song, part, msb, lsb, data, dataLsb);
     } else {
-        sendNrpn(song, msb, lsb, data, dataLsb);
+        sendNrpn(song, part, msb, lsb, data, dataLsb);
     }
 }
 
-void channelKeyword(SongContext& song, TempStream& in, int) {
+void channelKeyword(SongContext&, PartState& part, TempStream& in, int) {
     const ArgumentList list = readArgumentList(in, 1);
     if (list.count == 0) {
         return;
@@ -152,24 +142,24 @@ void channelKeyword(SongContext& song, TempStream& in, int) {
         reportError(ErrorCode::OutOfRange);
         return;
     }
-    song.currentPart->channel = static_cast<std::uint8_t>(n - 1);
+    part.channel = static_cast<std::uint8_t>(n - 1);
 }
 
-void controllerKeyword(SongContext& song, TempStream& in, int controller) {
+void controllerKeyword(SongContext& song, PartState& part, TempStream& in, int controller) {
     std::int16_t value = 0;
     if (readSingleDataByte(in, value)) {
-        emitControl(song, controller, value);
+        emitControl(partSink(song, part), controller, value);
     }
 }
 
-void controlKeyword(SongContext& song, TempStream& in, int) {
+void controlKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const ArgumentList list = readArgumentList(in, 2);
     if (hasExactly(list, 2) && areDataBytes(list, 2)) {
-        emitControl(song, at(list, 0), at(list, 1));
+        emitControl(partSink(song, part), at(list, 0), at(list, 1));
     }
 }
 
-void programKeyword(SongContext& song, TempStream& in, int) {
+void programKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const ArgumentList list = readArgumentList(in, 1);
     if (list.count == 0) {
         reportError(ErrorCode::TooFewExtendedArguments);
@@ -189,27 +179,27 @@ void programKeyword(SongContext& song, TempStream& in, int) {
     }
     // The bank select goes just before the program change, which goes just
     // before a note struck now.
+    const EventSink sink = partSink(song, part);
     if (bank) {
-        const std::int32_t now = song.currentPart->time;
-        emitAt(song, now - 3, 0xB0, BankSelectMsb, at(list, 1));
-        emitAt(song, now - 2, 0xB0, BankSelectLsb, list.count == 3 ? at(list, 2) : 0);
+        const std::int32_t now = part.time;
+        emitAt(sink, now - 3, 0xB0, BankSelectMsb, at(list, 1));
+        emitAt(sink, now - 2, 0xB0, BankSelectLsb, list.count == 3 ? at(list, 2) : 0);
     }
-    emitProgramChange(song, program);
+    emitProgramChange(sink, program);
 }
 
-void portamentoTimeKeyword(SongContext& song, TempStream& in, int) {
+void portamentoTimeKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     std::int16_t time = 0;
     if (!readSingleDataByte(in, time)) {
         return;
     }
-    emitControl(song, PortamentoTimeController, time);
+    emitControl(partSink(song, part), PortamentoTimeController, time);
     // The next '$' need not send controller 5 again.
-    PartState& part = *song.currentPart;
     part.portamentoTime = static_cast<std::uint8_t>(time);
     part.portamentoTimeSent = true;
 }
 
-void trackKeyword(SongContext& song, TempStream& in, int) {
+void trackKeyword(SongContext& song, PartState&, TempStream& in, int) {
     const ArgumentList list = readArgumentList(in, 1);
     if (!hasExactly(list, 1)) {
         return;
@@ -227,7 +217,7 @@ void trackKeyword(SongContext& song, TempStream& in, int) {
     song.currentPart = &song.parts[static_cast<std::size_t>(n - 1)];
 }
 
-void resetKeyword(SongContext& song, TempStream& in, int) {
+void resetKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const ArgumentList list = readArgumentList(in, 1);
     if (!hasExactly(list, 1)) {
         return;
@@ -240,7 +230,7 @@ void resetKeyword(SongContext& song, TempStream& in, int) {
     const std::span<const std::uint8_t> message = resetMessage(n);
     std::array<std::uint8_t, MaxResetMessageLength> bytes{};
     std::copy(message.begin(), message.end(), bytes.begin());
-    asNoPart(song, [&] {
-        emitEventAt(song, song.currentPart->time, bytes.data(), static_cast<int>(message.size()));
-    });
+    // A reset belongs to no part.
+    emitEventAt(conductorSink(song, part), part.time, bytes.data(),
+                static_cast<int>(message.size()));
 }

@@ -8,7 +8,7 @@
 #include "core/diagnostics.h"
 #include "output/data_byte.h"
 #include "output/midi_quantity.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -77,7 +77,7 @@ bool dataBytesFit(const ByteList& list) {
 
 }  // namespace
 
-void midiMessageCommand(SongContext& song, FileStream& in) {
+void midiMessageCommand(const EventSink& sink, FileStream& in) {
     if (!openByteList(in)) {
         return;
     }
@@ -124,5 +124,5 @@ void midiMessageCommand(SongContext& song, FileStream& in) {
         reportError(ErrorCode::OutOfRange);
         return;
     }
-    emitEvent(song, list.bytes.data(), list.count);
+    emitEvent(sink, list.bytes.data(), list.count);
 }

@@ -6,7 +6,7 @@
 
 #include "control/control_emission.h"
 #include "core/run_settings.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "part/stored_event.h"
 
@@ -16,9 +16,10 @@ constexpr int PortamentoTimeController = 5;
 constexpr int PortamentoControlController = 84;
 
 // The sounding note's stored note-off is replaced by one written now.
-void endSoundingNoteNow(SongContext& song, SoundingNote& sounding) {
+void endSoundingNoteNow(SongContext& song, PartState& part, SoundingNote& sounding) {
     cancelStoredEvent(song, StoredEventRef{sounding.track, sounding.eventPos});
-    const StoredEventRef now = storedEventAt(song, emitNoteOff(song, sounding.note));
+    const EventSink sink = partSink(song, part);
+    const StoredEventRef now = storedEventAt(sink, emitNoteOff(sink, sounding.note));
     sounding.track = now.track;
     sounding.eventPos = now.eventPos;
 }
@@ -33,7 +34,7 @@ bool takeOverSoundingNotes(SongContext& song, PartState& part) {
     const SoundingNote& first = part.soundingNotes[0];
     cancelStoredEvent(song, StoredEventRef{first.track, first.eventPos});
     for (int i = 1; i < part.soundingCount; ++i) {
-        endSoundingNoteNow(song, part.soundingNotes[static_cast<std::size_t>(i)]);
+        endSoundingNoteNow(song, part, part.soundingNotes[static_cast<std::size_t>(i)]);
     }
     part.soundingCount = 1;
     return true;
@@ -41,10 +42,10 @@ bool takeOverSoundingNotes(SongContext& song, PartState& part) {
 
 void startPortamento(SongContext& song, PartState& part) {
     if (!part.portamentoTimeSent) {
-        emitControl(song, PortamentoTimeController, part.portamentoTime);
+        emitControl(partSink(song, part), PortamentoTimeController, part.portamentoTime);
         part.portamentoTimeSent = true;
     }
-    emitControl(song, PortamentoControlController, part.soundingNotes[0].note);
+    emitControl(partSink(song, part), PortamentoControlController, part.soundingNotes[0].note);
     part.portamentoNoteOffPending = true;
 }
 
@@ -52,7 +53,7 @@ void startPortamento(SongContext& song, PartState& part) {
 
 void extendNotesCommand(SongContext& song, PartState& part, TempStream&, int) {
     for (int i = 0; i < part.soundingCount; ++i) {
-        endSoundingNoteNow(song, part.soundingNotes[static_cast<std::size_t>(i)]);
+        endSoundingNoteNow(song, part, part.soundingNotes[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -66,7 +67,7 @@ void bendSlurCommand(SongContext& song, PartState& part, TempStream&, int) {
     }
     // A portamento of time 0 for this one slur; the next '$' sends the
     // part's own portamento time again.
-    emitControl(song, PortamentoTimeController, 0);
+    emitControl(partSink(song, part), PortamentoTimeController, 0);
     part.portamentoTimeSent = true;
     startPortamento(song, part);
     part.portamentoTimeSent = false;

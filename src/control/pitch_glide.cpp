@@ -10,7 +10,7 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -42,28 +42,28 @@ int rangeFor(const PartState& part, int interval) {
     return interval;
 }
 
-void emitAt(SongContext& song, std::int32_t time, std::uint8_t status, int first, int second) {
+void emitAt(const EventSink& sink, std::int32_t time, std::uint8_t status, int first, int second) {
     std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(first),
                              static_cast<std::uint8_t>(second)};
-    emitEventAt(song, time, bytes, 3);
+    emitEventAt(sink, time, bytes, 3);
 }
 
 // RPN 0 around the note's start, written here directly: it belongs to this
 // note, not to the part's parameter writes with their shared null pair.
-void sendBendRange(SongContext& song, std::int32_t noteStart, int range) {
-    emitAt(song, noteStart - 2, 0xB0, 101, 0);
-    emitAt(song, noteStart - 1, 0xB0, 100, 0);
-    emitAt(song, noteStart, 0xB0, 6, range);
-    emitAt(song, noteStart + 1, 0xB0, 101, 0x7F);
-    emitAt(song, noteStart + 2, 0xB0, 100, 0x7F);
+void sendBendRange(const EventSink& sink, std::int32_t noteStart, int range) {
+    emitAt(sink, noteStart - 2, 0xB0, 101, 0);
+    emitAt(sink, noteStart - 1, 0xB0, 100, 0);
+    emitAt(sink, noteStart, 0xB0, 6, range);
+    emitAt(sink, noteStart + 1, 0xB0, 101, 0x7F);
+    emitAt(sink, noteStart + 2, 0xB0, 100, 0x7F);
 }
 
 // A speed against the direction of the glide never reaches the note; its
 // bend stops at the end of the range.
-void emitBendAt(SongContext& song, std::int32_t time, std::int64_t bend) {
+void emitBendAt(const EventSink& sink, std::int32_t time, std::int64_t bend) {
     const auto v =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(bend, MinBend, MaxBend) + BendCentre);
-    emitAt(song, time, 0xE0, v & 0x7F, (v >> 7) & 0x7F);
+    emitAt(sink, time, 0xE0, v & 0x7F, (v >> 7) & 0x7F);
 }
 
 }  // namespace
@@ -116,8 +116,9 @@ void pitchGlideCommand(SongContext& song, PartState& part, TempStream& in, int) 
 
     const std::int32_t noteStart = part.time - part.lastLength;
     const std::int64_t noteLength = part.lastLength;
+    const EventSink sink = partSink(song, part);
     if (range != part.bendRange) {
-        sendBendRange(song, noteStart, range);
+        sendBendRange(sink, noteStart, range);
         part.bendRange = static_cast<std::uint8_t>(range);
     }
     std::int64_t v = 0;
@@ -136,7 +137,7 @@ void pitchGlideCommand(SongContext& song, PartState& part, TempStream& in, int) 
             v = 0;
             state = Glide::Done;
         }
-        emitBendAt(song, static_cast<std::int32_t>(noteStart + t), v);
+        emitBendAt(sink, static_cast<std::int32_t>(noteStart + t), v);
         v += step;
         t += period;
     } while (state != Glide::Done);

@@ -9,7 +9,7 @@
 #include "control/voice_tables.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -136,12 +136,12 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
         reportError(ErrorCode::OutOfRange);
         return;
     }
-    emitProgramChange(song, *program);
+    emitProgramChange(partSink(song, part), *program);
 }
 
-void emitProgramChange(SongContext& song, int program) {
+void emitProgramChange(const EventSink& sink, int program) {
     // One tick early, so that a note struck at the current time already
     // sounds with the new program.
     std::uint8_t bytes[2] = {0xC0, static_cast<std::uint8_t>(program - 1)};
-    emitEventAt(song, song.currentPart->time - 1, bytes, 2);
+    emitEventAt(sink, sink.part->time - 1, bytes, 2);
 }

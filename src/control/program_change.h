@@ -3,6 +3,7 @@
 #pragma once
 
 class SongContext;
+struct EventSink;
 class PartState;
 class TempStream;
 
@@ -13,6 +14,6 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
 constexpr int FirstProgram = 1;
 constexpr int LastProgram = 128;
 
-// C0 (program - 1) for the current part (program FirstProgram to
-// LastProgram), one tick before its time.
-void emitProgramChange(SongContext& song, int program);
+// C0 (program - 1) into sink (program FirstProgram to
+// LastProgram), one tick before the part's time.
+void emitProgramChange(const EventSink& sink, int program);

@@ -9,7 +9,7 @@
 #include "control/extended_syntax.h"
 #include "core/diagnostics.h"
 #include "output/midi_quantity.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -117,7 +117,8 @@ void readItem(SongContext& song, FileStream& in, Assembly& message, int first) {
 
 }  // namespace
 
-void systemExclusiveCommand(SongContext& song, FileStream& in, std::uint8_t status) {
+void systemExclusiveCommand(SongContext& song, const EventSink& sink, FileStream& in,
+                            std::uint8_t status) {
     if (!openByteList(in)) {
         return;
     }
@@ -144,5 +145,5 @@ void systemExclusiveCommand(SongContext& song, FileStream& in, std::uint8_t stat
     event[0] = status;
     const int head = 1 + encodeQuantity(message.data.count, event.data() + 1);
     std::copy_n(message.data.bytes.begin(), message.data.count, event.begin() + head);
-    emitEvent(song, event.data(), head + message.data.count);
+    emitEvent(sink, event.data(), head + message.data.count);
 }

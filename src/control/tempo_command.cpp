@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/diagnostics.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -38,9 +38,6 @@ void tempoCommand(SongContext& song, PartState& part, TempStream& in, int) {
     }
     song.tempo = n;
     auto message = tempoMessage(n);
-    // Output track -1 is the conductor track: the tempo belongs to no part.
-    const std::int16_t ownTrack = part.partIndex;
-    part.partIndex = -1;
-    emitEventAt(song, part.time, message.data(), TempoMessageLength);
-    part.partIndex = ownTrack;
+    // The tempo belongs to no part.
+    emitEventAt(conductorSink(song, part), part.time, message.data(), TempoMessageLength);
 }

@@ -66,7 +66,7 @@ void applyVelocity(SongContext& song, PartState& part, int value) {
         value *= SsgVelocityScale;
     }
     if (runSettings.compatMode >= 2) {
-        emitVolumeControl(song, value);
+        emitVolumeControl(song, part, value);
     }
     if (!isDataByte(value)) {
         reportError(ErrorCode::OutOfRange);
@@ -205,6 +205,6 @@ void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int
     }
     part.velocity = static_cast<std::uint8_t>(clampDataByte(v));
     if (runSettings.compatMode >= 2) {
-        emitVolumeControl(song, part.velocity);
+        emitVolumeControl(song, part, part.velocity);
     }
 }

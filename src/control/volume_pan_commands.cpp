@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -18,12 +19,12 @@ constexpr int PanController = 10;
 
 }  // namespace
 
-void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
+void volumeCommand(SongContext& song, PartState& part, TempStream& in, int) {
     skipBlanks(in);
     if (in.peek() == '(') {
         const std::int16_t volume[3] = {0xB0, static_cast<std::int16_t>(runSettings.xController),
                                         -1};
-        parseContinuousChange(song, in, volume, 3, ChangeKind::Value);
+        parseContinuousChange(partSink(song, part), in, volume, 3, ChangeKind::Value);
         return;
     }
     const std::int16_t n = readNumber(in);
@@ -32,11 +33,11 @@ void volumeCommand(SongContext& song, PartState&, TempStream& in, int) {
     } else if (!isDataByte(n)) {
         reportError(ErrorCode::OutOfRange);
     } else {
-        emitVolumeControl(song, n);
+        emitVolumeControl(song, part, n);
     }
 }
 
-void panCommand(SongContext& song, PartState&, TempStream& in, int) {
+void panCommand(SongContext& song, PartState& part, TempStream& in, int) {
     int n = readNumber(in);
     if (n == NoNumber) {
         reportError(ErrorCode::MissingNumber);
@@ -49,5 +50,5 @@ void panCommand(SongContext& song, PartState&, TempStream& in, int) {
         reportError(ErrorCode::OutOfRange);
         return;
     }
-    emitControl(song, PanController, n);
+    emitControl(partSink(song, part), PanController, n);
 }

@@ -135,8 +135,8 @@ void registerWaveform(SongContext& song, PartState& part, const WaveformUse& use
 void runOnce(SongContext& song, PartState& part, const WaveformUse& use) {
     const bool continued = part.continueFromNoteStart;
     part.continueFromNoteStart = false;
-    generateChange(song, use.count, use.words.data(), ChangeKind::Value, use.start, 0, use.length,
-                   WaveformSelector + use.definition);
+    generateChange(partSink(song, part), use.count, use.words.data(), ChangeKind::Value, use.start,
+                   0, use.length, WaveformSelector + use.definition);
     part.continueFromNoteStart = continued;
 }
 
@@ -186,16 +186,15 @@ void waveformCommand(SongContext& song, PartState& part, TempStream& in, int) {
     }
 }
 
-void runRegisteredWaveforms(SongContext& song, std::int32_t length) {
-    const PartState& part = *song.currentPart;
+void runRegisteredWaveforms(SongContext& song, PartState& part, std::int32_t length) {
     for (const WaveformInstance& slot : song.waveformInstances) {
         if (slot.owner < 0 || slot.owner != part.partIndex) {
             continue;
         }
         const std::int16_t unit =
             slot.definition < WaveformCount ? song.waveformDefinitions[slot.definition].unit : 0;
-        generateChange(song, slot.count, slot.messageTemplate.data(), ChangeKind::Value,
-                       static_cast<std::int16_t>(slot.start), 0,
+        generateChange(partSink(song, part), slot.count, slot.messageTemplate.data(),
+                       ChangeKind::Value, static_cast<std::int16_t>(slot.start), 0,
                        std::max<std::int32_t>(0, length - unit),
                        WaveformSelector + slot.definition);
     }

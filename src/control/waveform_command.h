@@ -18,4 +18,4 @@ void waveformCommand(SongContext& song, PartState& part, TempStream& in, int com
 // definition before the note ends (with continueFromNoteStart set: before
 // the end of the whole tied note). A run whose length comes out at 0 or below
 // sends its start value only.
-void runRegisteredWaveforms(SongContext& song, std::int32_t length);
+void runRegisteredWaveforms(SongContext& song, PartState& part, std::int32_t length);

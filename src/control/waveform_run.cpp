@@ -163,15 +163,16 @@ bool usable(const SongContext& song, std::int32_t w) {
 }  // namespace
 
 void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_t length) {
-    if (!usable(run.song, w)) {
+    const SongContext& song = *run.sink.song;
+    if (!usable(song, w)) {
         reportError(ErrorCode::WaveformUndefined);
         return;
     }
-    const PartState& part = *run.song.currentPart;
-    WaveformState s{run.song.waveformDefinitions[static_cast<std::size_t>(w)]};
+    const PartState& part = *run.sink.part;
+    WaveformState s{song.waveformDefinitions[static_cast<std::size_t>(w)]};
     if (runSettings.compatMode == CompatWaveformLevel) {
         s.compat = true;
-        s.factor = run.song.timebase * run.song.tempo * CompatUnitScale;
+        s.factor = song.timebase * song.tempo * CompatUnitScale;
         start = part.velocity / CompatStartDivisor;
         run.timesEight = true;
     }
@@ -182,8 +183,7 @@ void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_
     }
     s.lengthless = length < 0;
     s.value = start;
-    const std::int64_t tickLimit =
-        MaxLengthlessQuarters * std::max<std::int64_t>(1, run.song.timebase);
+    const std::int64_t tickLimit = MaxLengthlessQuarters * std::max<std::int64_t>(1, song.timebase);
     std::int64_t limit = length;
     std::int64_t messages = 0;
     std::int64_t t = 0;

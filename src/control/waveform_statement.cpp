@@ -157,8 +157,7 @@ void defineWaveform(SongContext& song, FileStream& in) {
         return;
     }
     acceptAfterBlanks(in, ',');
-    song.currentPart = &song.parts[0];
-    std::int32_t unit = readTiedLength(song, *song.currentPart, in);
+    std::int32_t unit = readTiedLength(song, song.parts[0], in);
     if (unit > std::numeric_limits<std::int16_t>::max()) {
         reportError(ErrorCode::OutOfRange);
         unit = std::numeric_limits<std::int16_t>::max();

@@ -109,5 +109,5 @@ void TrackWriter::flushPage() {
 }
 
 void InternalTrack::beforeEvent() {
-    putByte(partIndex + 1);
+    putByte(outputTrack);
 }

@@ -41,13 +41,14 @@ class TrackWriter {
     std::int32_t lastEventPos = 0;
     TrackStore* store = nullptr;
     std::int16_t streamNumber = 0;
-    std::int16_t partIndex = 0;
     std::uint8_t channel = 0;
 };
 
 // The writer of an internal track (streams 0 to 95): every record starts with
-// partIndex + 1, the output track the event belongs to.
+// outputTrack, the track of the MIDI file the event belongs to.
 class InternalTrack : public TrackWriter {
   public:
     void beforeEvent() override;
+
+    std::uint8_t outputTrack = 1;
 };

@@ -32,7 +32,7 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
     if (length == LengthOutOfRange) {
         return;
     }
-    playNote(song, choice.options.velocity, choice.note, choice.options.gate, length);
+    playNote(song, part, choice.options.velocity, choice.note, choice.options.gate, length);
     part.fractionCarry += part.lengthFraction;
 }
 
@@ -130,7 +130,8 @@ void zeroLength(SongContext& song, PartState& part, TempStream& in, int) {
     if (accept(in, 'Z') != 0) {
         song.zeroLength = 0;
         song.zeroFraction = 0;
-    } else if (const std::int32_t length = readTiedLength(song, part, in); length != LengthOutOfRange) {
+    } else if (const std::int32_t length = readTiedLength(song, part, in);
+               length != LengthOutOfRange) {
         song.zeroLength = length;
         song.zeroFraction = part.lengthFraction;
     }

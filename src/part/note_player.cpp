@@ -7,7 +7,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/gate_reader.h"
 #include "part/parameter_sender.h"
 #include "part/song_context.h"
@@ -28,11 +28,11 @@ bool isSsgPart(const PartState& part) {
     return part.partIndex >= 3 && part.partIndex <= 5;
 }
 
-void emitBend(SongContext& song, std::int32_t bend) {
+void emitBend(const EventSink& sink, std::int32_t bend) {
     const std::int32_t v = bend + BendCentre;
     std::uint8_t bytes[3] = {PitchBend, static_cast<std::uint8_t>(v & 0x7F),
                              static_cast<std::uint8_t>((v >> 7) & 0x7F)};
-    emitEvent(song, bytes, 3);
+    emitEvent(sink, bytes, 3);
 }
 
 int bendRangeFor(const PartState& part, int interval) {
@@ -47,8 +47,7 @@ int bendRangeFor(const PartState& part, int interval) {
 
 // The sounding note is bent to the new pitch instead of a new key being
 // struck; the note keeps sounding under its own number.
-void bendToNote(SongContext& song, std::uint8_t& note) {
-    PartState& part = *song.currentPart;
+void bendToNote(SongContext& song, PartState& part, std::uint8_t& note) {
     const int diff = note - part.soundingNotes[0].note;
     note = part.soundingNotes[0].note;
     const int interval = std::abs(diff);
@@ -58,33 +57,32 @@ void bendToNote(SongContext& song, std::uint8_t& note) {
     }
     const std::int32_t bend = std::clamp(diff * BendCentre / range, -BendCentre, BendCentre - 1);
     if (part.bendRange != range) {
-        sendRpn(song, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range), -1);
+        sendRpn(song, part, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range), -1);
         part.bendRange = static_cast<std::uint8_t>(range);
     }
-    emitBend(song, bend);
+    emitBend(partSink(song, part), bend);
     part.bendSlur = BendSlur::Active;
 }
 
-void recordNoteOff(SongContext& song, int stream) {
-    PartState& part = *song.currentPart;
-    const StoredEventRef ref = storedEventAt(song, stream);
+void recordNoteOff(const EventSink& sink, int stream) {
+    PartState& part = *sink.part;
+    const StoredEventRef ref = storedEventAt(sink, stream);
     part.soundingNotes[0].track = ref.track;
     part.soundingNotes[0].eventPos = ref.eventPos;
 }
 
 }  // namespace
 
-void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note) {
-    PartState& part = *song.currentPart;
+void startNote(SongContext& song, PartState& part, std::uint8_t velocity, std::uint8_t& note) {
     if (part.bendSlur == BendSlur::Pending && part.soundingCount != 0) {
-        bendToNote(song, note);
+        bendToNote(song, part, note);
         return;
     }
     // The bend stays in the channel after the bent note has ended (a rest
     // between them clears the sounding notes), so it is taken back before
     // any later note is struck.
     if (part.bendSlur == BendSlur::Active) {
-        emitBend(song, 0);
+        emitBend(partSink(song, part), 0);
         part.bendSlur = BendSlur::None;
     }
     int v = velocity;
@@ -92,15 +90,14 @@ void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note) {
         v = std::max(v - 64, 0) * 2;
     }
     std::uint8_t bytes[3] = {NoteOn, note, static_cast<std::uint8_t>(v)};
-    emitEvent(song, bytes, 3);
+    emitEvent(partSink(song, part), bytes, 3);
 }
 
-void endPortamentoNote(SongContext& song) {
-    PartState& part = *song.currentPart;
+void endPortamentoNote(SongContext& song, PartState& part) {
     if (!part.portamentoNoteOffPending) {
         return;
     }
-    emitNoteOff(song, part.soundingNotes[0].note);
+    emitNoteOff(partSink(song, part), part.soundingNotes[0].note);
     part.portamentoNoteOffPending = false;
 }
 
@@ -113,9 +110,8 @@ bool noteFits(const PartState& part, std::int16_t gate, std::int32_t length) {
     return false;
 }
 
-void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
-              std::int32_t length) {
-    PartState& part = *song.currentPart;
+void playNote(SongContext& song, PartState& part, std::uint8_t velocity, std::uint8_t note,
+              std::int16_t gate, std::int32_t length) {
     // Callers report negative lengths; time must not run backwards all the
     // same.
     length = std::max(length, 0);
@@ -129,7 +125,7 @@ void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::
     if (part.registeredWaveformActive) {
         part.continueFromNoteStart = false;
         if (song.runRegisteredWaveforms != nullptr) {
-            song.runRegisteredWaveforms(song, length);
+            song.runRegisteredWaveforms(song, part, length);
         }
     }
     part.lastLength = length;
@@ -137,18 +133,20 @@ void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::
     const std::int32_t sounding = gateTicks(gate, length);
     const std::int32_t rest = length - sounding;
 
-    startNote(song, velocity, note);
-    endPortamentoNote(song);
+    startNote(song, part, velocity, note);
+    endPortamentoNote(song, part);
 
     if (rest < 0) {
         // The note-off lies beyond the note's end, after events the part may
         // write in the meantime: it goes to an internal track.
         part.advance(length);
         std::uint8_t bytes[3] = {NoteOn, note, 0x00};
-        recordNoteOff(song, emitEventAt(song, part.time - length + sounding, bytes, 3));
+        const EventSink sink = partSink(song, part);
+        recordNoteOff(sink, emitEventAt(sink, part.time - length + sounding, bytes, 3));
     } else {
         part.advance(sounding);
-        recordNoteOff(song, emitNoteOff(song, note));
+        const EventSink sink = partSink(song, part);
+        recordNoteOff(sink, emitNoteOff(sink, note));
         part.advance(rest);
     }
     part.soundingNotes[0].note = note;
@@ -167,23 +165,20 @@ void restoreSlurredNoteOffs(SongContext& song, PartState& part) {
 }
 
 void releaseHeldNotes(SongContext& song) {
-    PartState* const current = song.currentPart;
     for (PartState& part : song.parts) {
         restoreSlurredNoteOffs(song, part);
         part.bendSlur = BendSlur::None;
-        song.currentPart = &part;
-        endPortamentoNote(song);
+        endPortamentoNote(song, part);
     }
-    song.currentPart = current;
 }
 
-bool endSectionSlurs(SongContext& song) {
-    PartState& part = *song.currentPart;
+bool endSectionSlurs(SongContext& song, PartState& part) {
     restoreSlurredNoteOffs(song, part);
     if (part.portamentoNoteOffPending) {
         // Recorded, so that a tie after the split moves this note-off.
         SoundingNote& held = part.soundingNotes[0];
-        const StoredEventRef ref = storedEventAt(song, emitNoteOff(song, held.note));
+        const EventSink sink = partSink(song, part);
+        const StoredEventRef ref = storedEventAt(sink, emitNoteOff(sink, held.note));
         held.track = ref.track;
         held.eventPos = ref.eventPos;
         part.portamentoNoteOffPending = false;

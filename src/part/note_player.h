@@ -7,11 +7,11 @@
 class SongContext;
 class PartState;
 
-// Plays a note of the given length on the current part: strikes it, stores
-// its note-off at the gate time and moves the part on by the length. A note
-// that noteFits refuses is not played.
-void playNote(SongContext& song, std::uint8_t velocity, std::uint8_t note, std::int16_t gate,
-              std::int32_t length);
+// Plays a note of the given length on the part: strikes it, stores its
+// note-off at the gate time and moves the part on by the length. A note that
+// noteFits refuses is not played.
+void playNote(SongContext& song, PartState& part, std::uint8_t velocity, std::uint8_t note,
+              std::int16_t gate, std::int32_t length);
 
 // False, with error 20, when the note's end or its note-off would lie beyond
 // the latest time a part can reach.
@@ -19,10 +19,10 @@ bool noteFits(const PartState& part, std::int16_t gate, std::int32_t length);
 
 // The note-on, or after '%' the pitch bend of the sounding note to the new
 // pitch; note then becomes that of the sounding note.
-void startNote(SongContext& song, std::uint8_t velocity, std::uint8_t& note);
+void startNote(SongContext& song, PartState& part, std::uint8_t velocity, std::uint8_t& note);
 
 // The note-off of the previous note after a '$' slur, once the new note sounds.
-void endPortamentoNote(SongContext& song);
+void endPortamentoNote(SongContext& song, PartState& part);
 
 // '%' cancelled the stored note-offs of the sounding notes for the note it
 // bends to; when no such note follows (a rest, the end of the song) the notes
@@ -40,4 +40,4 @@ void releaseHeldNotes(SongContext& song);
 // '%' the notes end at their own gate times, after '$' the note ends now).
 // True when the section leaves the channel bent: the part's next note then
 // has to take the bend back.
-bool endSectionSlurs(SongContext& song);
+bool endSectionSlurs(SongContext& song, PartState& part);

@@ -1,7 +1,7 @@
 // RPN and NRPN writes with their trailing null pair.
 #include "part/parameter_sender.h"
 
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "part/stored_event.h"
 
@@ -16,14 +16,15 @@ constexpr std::uint8_t NrpnMsb = 99;
 constexpr std::uint8_t NrpnLsb = 98;
 constexpr std::uint8_t NullParameter = 0x7F;
 
-int control(SongContext& song, std::uint8_t controller, std::uint8_t value) {
+int control(const EventSink& sink, std::uint8_t controller, std::uint8_t value) {
     std::uint8_t bytes[3] = {ControlChange, controller, static_cast<std::uint8_t>(value & 0x7F)};
-    return emitEvent(song, bytes, 3);
+    return emitEvent(sink, bytes, 3);
 }
 
-int controlAt(SongContext& song, std::int32_t time, std::uint8_t controller, std::uint8_t value) {
+int controlAt(const EventSink& sink, std::int32_t time, std::uint8_t controller,
+              std::uint8_t value) {
     std::uint8_t bytes[3] = {ControlChange, controller, static_cast<std::uint8_t>(value & 0x7F)};
-    return emitEventAt(song, time, bytes, 3);
+    return emitEventAt(sink, time, bytes, 3);
 }
 
 // A status byte is never at position 0 of a stream (a delta or a tag comes
@@ -34,25 +35,25 @@ bool nullPairStored(const PartState& part) {
 
 }  // namespace
 
-void sendParameter(SongContext& song, std::uint8_t selectMsbController,
+void sendParameter(SongContext& song, PartState& part, std::uint8_t selectMsbController,
                    std::uint8_t selectLsbController, std::uint8_t selectMsb, std::uint8_t selectLsb,
                    std::uint8_t dataMsb, std::int16_t dataLsb) {
-    PartState& part = *song.currentPart;
+    const EventSink sink = partSink(song, part);
     const std::int32_t lead = song.parameterLeadTicks;
     const std::int32_t now = part.time;
 
     // The selection goes just before the data when nothing of an earlier
     // write lies in between, so that a note struck now already hears it.
     if (now - 2 * lead > part.lastParameterTime) {
-        controlAt(song, now - 2 * lead, selectMsbController, selectMsb);
-        controlAt(song, now - lead, selectLsbController, selectLsb);
+        controlAt(sink, now - 2 * lead, selectMsbController, selectMsb);
+        controlAt(sink, now - lead, selectLsbController, selectLsb);
     } else {
-        control(song, selectMsbController, selectMsb);
-        control(song, selectLsbController, selectLsb);
+        control(sink, selectMsbController, selectMsb);
+        control(sink, selectLsbController, selectLsb);
     }
-    control(song, DataEntryMsb, dataMsb);
+    control(sink, DataEntryMsb, dataMsb);
     if (dataLsb >= 0) {
-        control(song, DataEntryLsb, static_cast<std::uint8_t>(dataLsb));
+        control(sink, DataEntryLsb, static_cast<std::uint8_t>(dataLsb));
     }
 
     // Writes at one tick share one null pair. The first write of a part gets
@@ -65,19 +66,19 @@ void sendParameter(SongContext& song, std::uint8_t selectMsbController,
         cancelStoredEvent(song, part.parameterNullEvents[0]);
         cancelStoredEvent(song, part.parameterNullEvents[1]);
     }
-    const int first = controlAt(song, now + lead, RpnMsb, NullParameter);
-    part.parameterNullEvents[0] = storedEventAt(song, first);
-    const int second = controlAt(song, now + 2 * lead, RpnLsb, NullParameter);
-    part.parameterNullEvents[1] = storedEventAt(song, second);
+    const int first = controlAt(sink, now + lead, RpnMsb, NullParameter);
+    part.parameterNullEvents[0] = storedEventAt(sink, first);
+    const int second = controlAt(sink, now + 2 * lead, RpnLsb, NullParameter);
+    part.parameterNullEvents[1] = storedEventAt(sink, second);
     part.lastParameterTime = now;
 }
 
-void sendRpn(SongContext& song, std::uint8_t selectMsb, std::uint8_t selectLsb,
+void sendRpn(SongContext& song, PartState& part, std::uint8_t selectMsb, std::uint8_t selectLsb,
              std::uint8_t dataMsb, std::int16_t dataLsb) {
-    sendParameter(song, RpnMsb, RpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
+    sendParameter(song, part, RpnMsb, RpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
 }
 
-void sendNrpn(SongContext& song, std::uint8_t selectMsb, std::uint8_t selectLsb,
+void sendNrpn(SongContext& song, PartState& part, std::uint8_t selectMsb, std::uint8_t selectLsb,
               std::uint8_t dataMsb, std::int16_t dataLsb) {
-    sendParameter(song, NrpnMsb, NrpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
+    sendParameter(song, part, NrpnMsb, NrpnLsb, selectMsb, selectLsb, dataMsb, dataLsb);
 }

@@ -29,6 +29,7 @@ enum class BendSlur : std::uint8_t { None, Pending, Active };
 // included.
 class PartState : public TrackWriter {
   public:
+    std::int16_t partIndex = 0;  // 0 to 31
     std::array<SoundingNote, MaxSoundingNotes> soundingNotes{};
     std::array<StoredEventRef, 2> parameterNullEvents{};
     VelocityEnvelope velocityEnvelope{};  // valid only while velocityEnvelopeActive

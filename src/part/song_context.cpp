@@ -10,7 +10,7 @@
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/note_player.h"
 #include "part/part_command.h"
 #include "part/reset_messages.h"
@@ -74,7 +74,6 @@ SongContext::SongContext() {
     if (runSettings.compatMode >= 2) {
         sendSsgInitialisation();
     }
-    currentPart = &parts[0];
     ready = true;
 }
 
@@ -119,13 +118,10 @@ void SongContext::sendResetMessages() {
             continue;
         }
         const std::span<const std::uint8_t> message = resetMessage(n);
-        PartState& first = parts[0];
-        currentPart = &first;
-        first.partIndex = -1;  // tags the event for the conductor track
         std::array<std::uint8_t, MaxResetMessageLength> bytes{};
         std::copy(message.begin(), message.end(), bytes.begin());
-        emitEventAt(*this, first.time, bytes.data(), static_cast<int>(message.size()));
-        first.partIndex = 0;
+        emitEventAt(conductorSink(*this, parts[0]), parts[0].time, bytes.data(),
+                    static_cast<int>(message.size()));
         advanceAllParts(delay);
     }
 }
@@ -152,8 +148,8 @@ void SongContext::sendSsgInitialisation() {
         std::array<std::uint8_t, SsgInitCapacity> bytes{};
         for (int index : SsgPartIndexes) {
             std::copy(list + at, list + at + length, bytes.begin());
-            currentPart = &parts[static_cast<std::size_t>(index)];
-            emitEvent(*this, bytes.data(), static_cast<int>(length));
+            emitEvent(partSink(*this, parts[static_cast<std::size_t>(index)]), bytes.data(),
+                      static_cast<int>(length));
         }
         if (counted < totalDelay) {
             advanceAllParts(1);

@@ -43,6 +43,9 @@ class SongContext {
 
     std::array<PartState, PartCount> parts;
     std::array<InternalTrack, InternalTrackCount> internalTracks;
+    // The part whose commands the interpreter is reading (a split's working
+    // part while one is open). Nothing of emission reads it: the events of a
+    // part go through the sink made for it (part/event_sink.h).
     PartState* currentPart = nullptr;
     // The open levels of a track split, innermost last; owned here, so that
     // levels the end of the work file leaves open are released too.
@@ -92,14 +95,15 @@ class SongContext {
     void (*closeInnermostSplit)(SongContext& song) = nullptr;
 
     // Filled in by the waveform family's set-up; null while no waveform can
-    // be registered. Runs the registered waveforms of currentPart for a note
+    // be registered. Runs the registered waveforms of `part` for a note
     // of `length` ticks from the part's current time. The tie calls it at its
     // own start, before the part moves on, with continueFromNoteStart set and
     // with lastLength and sinceNoteOn already counting the tied length: each
     // waveform then passes over the part of the tied note already played
     // (sinceNoteOn - lastLength) and goes on to the end of the whole tied
     // note. A note struck by playNote clears continueFromNoteStart for it.
-    void (*runRegisteredWaveforms)(SongContext& song, std::int32_t length) = nullptr;
+    void (*runRegisteredWaveforms)(SongContext& song, PartState& part,
+                                   std::int32_t length) = nullptr;
 
   private:
     void sendResetMessages();

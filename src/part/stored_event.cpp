@@ -1,6 +1,7 @@
 // Cancellation of events already in the track store.
 #include "part/stored_event.h"
 
+#include "part/event_sink.h"
 #include "part/song_context.h"
 
 namespace {
@@ -20,14 +21,14 @@ TrackWriter* writerOf(SongContext& song, int stream) {
 
 }  // namespace
 
-StoredEventRef storedEventAt(SongContext& song, int stream) {
-    if (writerOf(song, stream) == nullptr) {
+StoredEventRef storedEventAt(const EventSink& sink, int stream) {
+    if (writerOf(*sink.song, stream) == nullptr) {
         return StoredEventRef{NoStoredStream, 0};
     }
-    // A part's own stream takes events only from the current part itself.
-    const TrackWriter& source = stream >= PartStreamBase
-                                    ? static_cast<const TrackWriter&>(*song.currentPart)
-                                    : *writerOf(song, stream);
+    // A part's own stream takes events only from the sink's own stream.
+    const TrackWriter& source = stream >= PartStreamBase && sink.ownStream != nullptr
+                                    ? *sink.ownStream
+                                    : *writerOf(*sink.song, stream);
     return StoredEventRef{static_cast<std::uint8_t>(stream), source.lastEventPos};
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/diagnostics.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/gate_reader.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
@@ -75,14 +75,15 @@ void readTieList(SongContext& song, PartState& part, TempStream& in, Selection& 
 void moveNoteOff(SongContext& song, PartState& part, SoundingNote& entry, std::int32_t length,
                  std::int32_t sounding, bool beyondLength) {
     cancelStoredEvent(song, StoredEventRef{entry.track, entry.eventPos});
+    const EventSink sink = partSink(song, part);
     int stream = -1;
     if (beyondLength) {
         std::uint8_t bytes[3] = {NoteOn, entry.note, 0x00};
-        stream = emitEventAt(song, part.time - length + sounding, bytes, 3);
+        stream = emitEventAt(sink, part.time - length + sounding, bytes, 3);
     } else {
-        stream = emitNoteOff(song, entry.note);
+        stream = emitNoteOff(sink, entry.note);
     }
-    const StoredEventRef ref = storedEventAt(song, stream);
+    const StoredEventRef ref = storedEventAt(sink, stream);
     entry.track = ref.track;
     entry.eventPos = ref.eventPos;
 }
@@ -118,7 +119,7 @@ void tieCommand(SongContext& song, PartState& part, TempStream& in, int) {
     // the note begins.
     if (part.registeredWaveformActive && song.runRegisteredWaveforms != nullptr) {
         part.continueFromNoteStart = true;
-        song.runRegisteredWaveforms(song, length);
+        song.runRegisteredWaveforms(song, part, length);
     }
     part.advance(rest < 0 ? length : sounding);
     std::size_t kept = 0;

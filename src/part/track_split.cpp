@@ -9,7 +9,7 @@
 #include <new>
 
 #include "core/diagnostics.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/note_player.h"
 #include "part/song_context.h"
 
@@ -66,7 +66,7 @@ void checkSectionLengths(const SplitFrame& frame) {
 
 }  // namespace
 
-void openSplitCommand(SongContext& song, PartState&, TempStream&, int) {
+void openSplitCommand(SongContext& song, PartState& part, TempStream&, int) {
     if (song.splitDepth >= MaxSplitDepth) {
         reportError(ErrorCode::SplitTooDeep);
         return;
@@ -76,8 +76,8 @@ void openSplitCommand(SongContext& song, PartState&, TempStream&, int) {
         reportError(ErrorCode::OutOfMemory);
         return;
     }
-    frame->parent = song.currentPart;
-    frame->workingPart = *song.currentPart;
+    frame->parent = &part;
+    frame->workingPart = part;
     song.currentSplitFrame = frame.get();
     song.currentPart = &frame->workingPart;
     song.splitFrames[song.splitDepth] = std::move(frame);
@@ -94,7 +94,7 @@ void closeSplitCommand(SongContext& song, PartState&, TempStream&, int) {
 
 void endSplitSection(SongContext& song) {
     SplitFrame& frame = innermostFrame(song);
-    frame.channelBent = endSectionSlurs(song) || frame.channelBent;
+    frame.channelBent = endSectionSlurs(song, frame.workingPart) || frame.channelBent;
     recordSectionLength(frame);
     collectSoundingNotes(frame);
     frame.workingPart = *frame.parent;
@@ -123,7 +123,7 @@ void closeInnermostSplit(SongContext& song) {
     song.currentSplitFrame = nullptr;
     // With no split open the deleted event goes into the part's own stream
     // and carries the split's length there.
-    emitNullEvent(song);
+    emitNullEvent(partSink(song, part));
 }
 
 void setUpTrackSplit(SongContext& song) {

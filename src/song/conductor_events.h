@@ -7,9 +7,8 @@
 class SongContext;
 class TempStream;
 
-// Stores the message on the conductor track at time, through part 1 (which
-// becomes the current part) with its output track set to the conductor for
-// the one event. Gives the internal track used, or -1 (error 15).
+// Stores the message on the conductor track at time, on part 1's channel.
+// Gives the internal track used, or -1 (error 15).
 int emitConductorEvent(SongContext& song, std::int32_t time, std::uint8_t* bytes, int length);
 
 // True for a ';', a ^Z or the end of the work file read as ch. The character

@@ -7,7 +7,7 @@
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_context.h"
 #include "song/conductor_events.h"
 #include "song/statement_table.h"
@@ -122,8 +122,8 @@ std::int16_t handleMetaText(SongContext& song, TempStream& in, int kind) {
     } else if (part == 0) {
         emitConductorEvent(song, song.parts[0].time, event.bytes.data(), event.length);
     } else {
-        song.currentPart = &song.parts[static_cast<std::size_t>(part - 1)];
-        emitEvent(song, event.bytes.data(), event.length);
+        emitEvent(partSink(song, song.parts[static_cast<std::size_t>(part - 1)]),
+                  event.bytes.data(), event.length);
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "core/diagnostics.h"
 #include "output/midi_quantity.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/note_player.h"
 #include "part/song_context.h"
 #include "platform/file_system.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t MaxNameLength = platform::MaxPath - 1;
 constexpr int PrefixLength = 128;
-constexpr std::int16_t ConductorIndex = -1;
 constexpr std::uint8_t FirstRunningStatus = 0x80;
 constexpr std::int64_t LatestTime = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t TrackTimeLimit = std::int64_t{1} << 47;
@@ -37,36 +36,15 @@ struct EventBytes {
     std::size_t length = 0;
 };
 
-// Puts the part's channel and output track back however the import ends.
-class ImportTarget {
-  public:
-    ImportTarget(SongContext& song, int partNumber)
-        : part(song.parts[static_cast<std::size_t>(partNumber > 0 ? partNumber - 1 : 0)]),
-          ownIndex(part.partIndex),
-          ownChannel(part.channel) {
-        song.currentPart = &part;
-        if (partNumber == 0) {
-            part.partIndex = ConductorIndex;
-        }
-    }
-    ~ImportTarget() {
-        part.partIndex = ownIndex;
-        part.channel = ownChannel;
-    }
-    ImportTarget(const ImportTarget&) = delete;
-    ImportTarget& operator=(const ImportTarget&) = delete;
-
-    PartState& part;
-
-  private:
-    std::int16_t ownIndex;
-    std::uint8_t ownChannel;
-};
-
 class MidiFileReader {
   public:
-    MidiFileReader(SongContext& s, FileStream& f, int part, std::uint8_t dropped)
-        : song(s), file(f), partNumber(part), filter(dropped) {}
+    // Part 0 is the conductor track, whose events are timed by part 1.
+    MidiFileReader(SongContext& s, FileStream& f, int number, std::uint8_t dropped)
+        : song(s),
+          file(f),
+          partNumber(number),
+          part(s.parts[static_cast<std::size_t>(number > 0 ? number - 1 : 0)]),
+          filter(dropped) {}
 
     void run();
 
@@ -104,7 +82,10 @@ class MidiFileReader {
     SongContext& song;
     FileStream& file;
     int partNumber;
+    PartState& part;
     std::uint8_t filter;
+    // The channel of the event being read: an imported event keeps its own.
+    std::uint8_t channel = 0;
     std::uint32_t trackCount = 0;
     std::int64_t division = 0;
     std::int32_t startTime = 0;
@@ -193,31 +174,26 @@ void MidiFileReader::run() {
     if (!readHeader()) {
         return;
     }
-    PartState* part = nullptr;
-    {
-        const ImportTarget target(song, partNumber);
-        part = &target.part;
-        startTime = part->time;
-        for (std::uint32_t t = 0; t < trackCount; ++t) {
-            if (!readTrack()) {
-                return;
-            }
+    startTime = part.time;
+    for (std::uint32_t t = 0; t < trackCount; ++t) {
+        if (!readTrack()) {
+            return;
         }
     }
     if (partNumber == 0) {
         return;
     }
     const std::int64_t advance = std::int64_t{song.timebase} * longestTrack / division;
-    if (std::int64_t{part->time} + advance > LatestTime) {
+    if (std::int64_t{part.time} + advance > LatestTime) {
         reportError(ErrorCode::BadMidiFile);
         return;
     }
-    emitNullEvent(song);
-    part->advance(static_cast<std::int32_t>(advance));
+    emitNullEvent(partSink(song, part));
+    part.advance(static_cast<std::int32_t>(advance));
     // The imported music stands between the part's last note and its next
     // one, as a rest would.
-    restoreSlurredNoteOffs(song, *part);
-    part->soundingCount = 0;
+    restoreSlurredNoteOffs(song, part);
+    part.soundingCount = 0;
 }
 
 bool MidiFileReader::readTrack() {
@@ -256,7 +232,7 @@ Step MidiFileReader::readEvent() {
     } else if (status != 0xFF) {
         runningStatus = static_cast<std::uint8_t>(status);
     }
-    song.currentPart->channel = static_cast<std::uint8_t>(status & 0x0F);
+    channel = static_cast<std::uint8_t>(status & 0x0F);
     if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
         return lengthMessage(status);
     }
@@ -361,7 +337,9 @@ Step MidiFileReader::store(EventBytes& event) {
     if (at > LatestTime) {
         return damaged();
     }
-    emitEventAt(song, static_cast<std::int32_t>(std::max<std::int64_t>(at, 0)), event.bytes.data(),
+    EventSink sink = partNumber == 0 ? conductorSink(song, part) : partSink(song, part);
+    sink.channel = channel;
+    emitEventAt(sink, static_cast<std::int32_t>(std::max<std::int64_t>(at, 0)), event.bytes.data(),
                 static_cast<int>(event.length));
     return Step::Next;
 }

@@ -10,6 +10,7 @@
 
 #include "control/control_song.h"
 #include "core/run_settings.h"
+#include "part/event_sink.h"
 
 namespace {
 
@@ -159,9 +160,13 @@ TEST(CurveTest, ControlStepSetsTheSpacing) {
 }
 
 // The keyword commands call the value form with their own templates.
-std::string parseAt(NotesSong& s, const std::vector<std::int16_t>& words, ChangeKind kind) {
+std::string parseAt(NotesSong& s, const std::vector<std::int16_t>& words, ChangeKind kind,
+                    bool ofNoPart = false) {
+    SongContext& song = s.song();
+    const EventSink sink =
+        ofNoPart ? conductorSink(song, *song.currentPart) : partSink(song, *song.currentPart);
     testing::internal::CaptureStdout();
-    parseContinuousChange(s.song(), *runSettings.workStream, words.data(),
+    parseContinuousChange(sink, *runSettings.workStream, words.data(),
                           static_cast<int>(words.size()), kind);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
@@ -200,11 +205,8 @@ TEST(PitchBendChangeTest, SingleValueGoesToThePartStream) {
 }
 
 std::string tempoAt(NotesSong& s) {
-    PartState& part = s.part(1);
-    part.partIndex = -1;  // the conductor track, as the keyword command does
-    const std::string report = parseAt(s, TempoTemplate, ChangeKind::Tempo);
-    part.partIndex = 0;
-    return report;
+    // The conductor track, as the keyword command gives it.
+    return parseAt(s, TempoTemplate, ChangeKind::Tempo, true);
 }
 
 TEST(TempoChangeTest, StepsAQuarterApartWithTheLastAtTheEnd) {

@@ -124,7 +124,7 @@ class ParameterTest : public testing::Test {
 
 TEST_F(ParameterTest, RpnSelectsJustBeforeAndNullsJustAfter) {
     s.part(1).advance(480);
-    sendRpn(song, 0, 0, 12, -1);
+    sendRpn(song, s.part(1), 0, 0, 12, -1);
     EXPECT_EQ(s.partEvents(1), "480 B0 06 0C\n");
     EXPECT_EQ(s.internalEvents(),
               "i0 1 478 B0 65 00\ni0 1 479 B0 64 00\ni0 1 481 B0 65 7F\ni0 1 482 B0 64 7F\n");
@@ -133,7 +133,7 @@ TEST_F(ParameterTest, RpnSelectsJustBeforeAndNullsJustAfter) {
 
 TEST_F(ParameterTest, NrpnWritesTheDataLsbAndTheRpnNullPair) {
     s.part(1).advance(480);
-    sendNrpn(song, 1, 8, 64, 0);
+    sendNrpn(song, s.part(1), 1, 8, 64, 0);
     EXPECT_EQ(s.partEvents(1), "480 B0 06 40\n480 B0 26 00\n");
     EXPECT_EQ(s.internalEvents(),
               "i0 1 478 B0 63 01\ni0 1 479 B0 62 08\ni0 1 481 B0 65 7F\ni0 1 482 B0 64 7F\n");
@@ -141,9 +141,9 @@ TEST_F(ParameterTest, NrpnWritesTheDataLsbAndTheRpnNullPair) {
 
 TEST_F(ParameterTest, CloseWritesKeepOnlyTheLastNullPair) {
     s.part(1).advance(480);
-    sendRpn(song, 0, 0, 12, -1);
+    sendRpn(song, s.part(1), 0, 0, 12, -1);
     s.part(1).advance(3);
-    sendRpn(song, 0, 0, 2, -1);
+    sendRpn(song, s.part(1), 0, 0, 2, -1);
     EXPECT_EQ(s.partEvents(1), "480 B0 06 0C\n483 B0 06 02\n");
     EXPECT_EQ(s.internalEvents(),
               "i0 1 478 B0 65 00\ni0 1 479 B0 64 00\ni0 1 481 00 65 7F\ni0 1 482 00 64 7F\n"
@@ -153,9 +153,9 @@ TEST_F(ParameterTest, CloseWritesKeepOnlyTheLastNullPair) {
 
 TEST_F(ParameterTest, DistantWritesEachKeepTheirNullPair) {
     s.part(1).advance(480);
-    sendRpn(song, 0, 0, 12, -1);
+    sendRpn(song, s.part(1), 0, 0, 12, -1);
     s.part(1).advance(100);
-    sendRpn(song, 0, 0, 2, -1);
+    sendRpn(song, s.part(1), 0, 0, 2, -1);
     const std::string internal = s.internalEvents();
     EXPECT_NE(internal.find("481 B0 65 7F"), std::string::npos) << internal;
     EXPECT_NE(internal.find("581 B0 65 7F"), std::string::npos) << internal;
@@ -163,15 +163,15 @@ TEST_F(ParameterTest, DistantWritesEachKeepTheirNullPair) {
 
 TEST_F(ParameterTest, WritesAtOneTickShareOneNullPair) {
     s.part(1).advance(480);
-    sendRpn(song, 0, 0, 12, -1);
-    sendRpn(song, 0, 1, 64, -1);
+    sendRpn(song, s.part(1), 0, 0, 12, -1);
+    sendRpn(song, s.part(1), 0, 1, 64, -1);
     EXPECT_EQ(s.partEvents(1), "480 B0 06 0C\n480 B0 65 00\n480 B0 64 01\n480 B0 06 40\n");
     EXPECT_EQ(s.internalEvents(),
               "i0 1 478 B0 65 00\ni0 1 479 B0 64 00\ni0 1 481 B0 65 7F\ni0 1 482 B0 64 7F\n");
 }
 
 TEST_F(ParameterTest, FirstWriteAtTimeZeroGetsItsNullPair) {
-    sendRpn(song, 0, 0, 12, -1);
+    sendRpn(song, s.part(1), 0, 0, 12, -1);
     EXPECT_EQ(s.partEvents(1), "0 B0 65 00\n0 B0 64 00\n0 B0 06 0C\n");
     EXPECT_EQ(s.internalEvents(), "i0 1 1 B0 65 7F\ni0 1 2 B0 64 7F\n");
 }

@@ -11,7 +11,7 @@
 
 #include "e2e/e2e_support.cpp"  // midicsv read-back, linked into this binary only
 #include "output/midi_quantity.h"
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_test_support.h"
 
 namespace {
@@ -42,10 +42,12 @@ class SmfWriterTest : public SongTest {
     }
 
     void emit(std::vector<std::uint8_t> bytes) {
-        emitEvent(*song, bytes.data(), static_cast<int>(bytes.size()));
+        emitEvent(partSink(*song, *song->currentPart), bytes.data(),
+                  static_cast<int>(bytes.size()));
     }
     void emitAt(std::int32_t time, std::vector<std::uint8_t> bytes) {
-        emitEventAt(*song, time, bytes.data(), static_cast<int>(bytes.size()));
+        emitEventAt(partSink(*song, *song->currentPart), time, bytes.data(),
+                    static_cast<int>(bytes.size()));
     }
 
     // Closes the song, runs the writer and takes the file apart.
@@ -196,7 +198,7 @@ TEST_F(SmfWriterTest, DeletedEventCarriesItsTime) {
     select(0);
     emit(NoteOn60);
     song->parts[0].advance(10);
-    emitNullEvent(*song);
+    emitNullEvent(partSink(*song, *song->currentPart));
     song->parts[0].advance(32);
     emit(NoteOff60);
     emit(NoteOn64);
@@ -251,10 +253,9 @@ TEST_F(SmfWriterTest, PartRecordsOfEveryKindAcrossPages) {
 
 TEST_F(SmfWriterTest, ConductorEventsAndMetaTextGoToTheFirstTrack) {
     begin();
-    song->parts[0].partIndex = -1;
     select(0);
-    emitAt(10, {0xFF, 0x01, 0x03, 'a', 'b', 'c'});
-    song->parts[0].partIndex = 0;
+    std::uint8_t text[6] = {0xFF, 0x01, 0x03, 'a', 'b', 'c'};
+    emitEventAt(conductorSink(*song, song->parts[0]), 10, text, 6);
     emit(NoteOn60);
     song->parts[0].advance(48);
     const WrittenFile f = write();
@@ -308,7 +309,7 @@ TEST_F(SmfWriterTest, GapBeyondFourBytesIsReportedAndNoFileTakesThePlace) {
     select(0);
     emit(NoteOn60);
     song->parts[0].advance(200000000);
-    emitNullEvent(*song);
+    emitNullEvent(partSink(*song, *song->currentPart));
     song->parts[0].advance(100000000);
     emit(NoteOff60);
     close();

@@ -158,10 +158,10 @@ TEST_F(TrackStoreTest, ChannelIsMergedIntoChannelMessagesOnly) {
 TEST_F(TrackStoreTest, InternalTrackTagsEveryRecordWithItsOutputTrack) {
     std::uint8_t a[3] = {0x90, 0x3C, 0x00};
     std::uint8_t b[3] = {0x90, 0x3E, 0x00};
-    internal.partIndex = 2;
+    internal.outputTrack = 3;
     internal.channel = 2;
     internal.writeEvent(60, a, 3);
-    internal.partIndex = -1;
+    internal.outputTrack = 0;
     internal.channel = 0;
     internal.writeEvent(0, b, 3);
     EXPECT_EQ(internal.lastEventPos, 7);

@@ -2,7 +2,7 @@
 // song, and the closing of the streams.
 #include <gtest/gtest.h>
 
-#include "part/event_emission.h"
+#include "part/event_sink.h"
 #include "part/song_test_support.h"
 
 namespace {
@@ -147,9 +147,8 @@ TEST_F(SongContextTest, SsgMessagesThatTheListCutsShortAreNotSent) {
 
 TEST_F(SongContextTest, ClosingEndsEachUsedPartStreamWithItsRest) {
     SongContext& s = start();
-    s.currentPart = &s.parts[2];
     std::uint8_t noteOn[3] = {0x90, 0x3C, 0x64};
-    emitEvent(s, noteOn, 3);
+    emitEvent(partSink(s, s.parts[2]), noteOn, 3);
     s.parts[2].advance(48);
     s.parts[5].advance(96);  // never wrote: gets no closing event
     close();
@@ -162,19 +161,15 @@ TEST_F(SongContextTest, ClosingEndsEachUsedPartStreamWithItsRest) {
 // ends at its own time: its rests would otherwise be lost from its track.
 TEST_F(SongContextTest, ClosingEndsAPartHeardOnlyInInternalTracks) {
     SongContext& s = start();
-    s.currentPart = &s.parts[3];
     std::uint8_t noteOn[3] = {0x90, 0x3C, 0x64};
-    emitEventAt(s, 0, noteOn, 3);
+    emitEventAt(partSink(s, s.parts[3]), 0, noteOn, 3);
     s.parts[3].advance(96);
-    s.parts[0].partIndex = -1;  // the conductor's events end no part
-    s.currentPart = &s.parts[0];
+    // The conductor's events end no part.
     std::uint8_t tempo[6] = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-    emitEventAt(s, 0, tempo, 6);
-    s.parts[0].partIndex = 0;
+    emitEventAt(conductorSink(s, s.parts[0]), 0, tempo, 6);
     s.parts[0].advance(48);
-    s.currentPart = &s.parts[6];
     std::uint8_t deleted[3] = {0x00, 0x00, 0x00};
-    emitEventAt(s, 0, deleted, 3);  // carries no sound: ends nothing either
+    emitEventAt(partSink(s, s.parts[6]), 0, deleted, 3);  // carries no sound: ends nothing either
     s.parts[6].advance(48);
     close();
     EXPECT_EQ(stream(99), "+96 13");

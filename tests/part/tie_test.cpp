@@ -122,8 +122,7 @@ struct WaveformCall {
 
 std::vector<WaveformCall> continuations;
 
-void recordContinuation(SongContext& song, std::int32_t length) {
-    const PartState& part = *song.currentPart;
+void recordContinuation(SongContext&, PartState& part, std::int32_t length) {
     if (part.continueFromNoteStart) {
         continuations.push_back({part.time, length, part.sinceNoteOn, part.lastLength});
     }

@@ -4,13 +4,21 @@
 #include <array>
 
 #include "converter/translation_reader.h"
+#include "platform/file_system.h"
 
 namespace converter {
 
 namespace {
 
+// No option holds a '/' after its sign, so such a word is a name
+// (/home/me/song.mml), as is a word that names an entry of the root
+// directory (/song.mml) the way zarvo tells them apart.
 bool isOption(std::string_view argument) {
-    return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+    if (argument.empty() || (argument[0] != '/' && argument[0] != '-')) {
+        return false;
+    }
+    return argument[0] == '-' ||
+           (argument.find('/', 1) == std::string_view::npos && !platform::namesRootEntry(argument));
 }
 
 bool isMidiFileName(std::string_view argument) {
@@ -53,28 +61,24 @@ ConverterArguments readConverterArguments(const std::vector<std::string_view>& a
 }
 
 std::string completeFileName(std::string_view argument) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-        const int ch = static_cast<unsigned char>(argument[i]);
-        // '/' is never the second byte of a Shift-JIS character, and a UTF-8
-        // name has bytes that look like lead bytes: '/' always separates.
-        if (ch == '/') {
-            start = i + 1;
-        } else if (isShiftJisLeadByte(ch)) {
-            if (i + 1 < argument.size() && argument[i + 1] != '/') {
-                ++i;
-            }
-        } else if (ch == '\\') {
-            start = i + 1;
-        }
-    }
+    // '/' is never the second byte of a Shift-JIS character, so the last one
+    // always starts the final component.
+    const std::size_t slash = argument.rfind('/');
+    const std::string_view last =
+        slash == std::string_view::npos ? argument : argument.substr(slash + 1);
     // Kept whole, however long: a cut name would be some other file's
     // name, while a name too long for the system simply cannot be opened.
-    std::string name(argument.substr(start));
-    if (name.find('.') == std::string::npos) {
+    std::string name(argument);
+    if (!last.empty() && last.find('.') == std::string_view::npos) {
         name += ".mml";
     }
     return name;
+}
+
+bool namesAFile(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    return !last.empty() && last != "." && last != "..";
 }
 
 bool sameFileName(std::string_view a, std::string_view b) {

@@ -16,10 +16,13 @@ struct ConverterArguments {
 
 ConverterArguments readConverterArguments(const std::vector<std::string_view>& arguments);
 
-// The name taken from the current directory: everything through the last
-// '/' or backslash is dropped (a backslash that ends a Shift-JIS character
-// does not count), and ".mml" is appended when no dot remains.
+// The name as given, directories and all; ".mml" is appended when its last
+// component holds no dot (and is not empty).
 std::string completeFileName(std::string_view argument);
+
+// False for a name whose last component is empty, "." or "..": it names a
+// directory, never a file to read or write.
+bool namesAFile(std::string_view name);
 
 // Equal without regard to ASCII case; the second byte of a Shift-JIS
 // character is compared as it stands.

@@ -242,6 +242,14 @@ int runZarvoize(int argc, char** argv) {
         console.write(UsageText);
         return ExitFailed;
     }
+    // A name of a directory would otherwise be completed into the name of a
+    // file inside it, some other file than the one meant.
+    for (const std::string* name : {&names.sourceName, &names.destinationName}) {
+        if (!namesAFile(*name)) {
+            reportCannotOpen(console, *name);
+            return ExitFailed;
+        }
+    }
     // Names that differ may still lead to the source itself (another
     // spelling that the case-insensitive lookup finds, or a link), which the
     // conversion would then destroy.

@@ -327,15 +327,10 @@ void handleFileName(const char* word) {
 }  // namespace
 
 bool isAbsolutePathWord(const char* word) {
-    if (word[0] != '/') {
-        return false;
-    }
     // Only the first component decides, so that a name whose directories are
     // still missing is a name (and fails as one) rather than an option.
     // Exact names only: "/TMP" is the option /TM even where "/tmp" exists.
-    const std::string_view text(word);
-    const std::string_view rootEntry = text.substr(0, text.find('/', 1));
-    return rootEntry.size() > 1 && platform::existsExactly(rootEntry);
+    return platform::namesRootEntry(word);
 }
 
 void parseOptions(int count, const char* const* words) {

@@ -355,6 +355,14 @@ bool isDirectoryExactly(std::string_view path) {
     return !path.empty() && statExists(terminated(path), info) && S_ISDIR(info.st_mode);
 }
 
+bool namesRootEntry(std::string_view word) {
+    if (word.empty() || word[0] != '/') {
+        return false;
+    }
+    const std::string_view rootEntry = word.substr(0, word.find('/', 1));
+    return rootEntry.size() > 1 && existsExactly(rootEntry);
+}
+
 bool sameExistingFile(std::string_view a, std::string_view b) {
     const std::string first = findExistingName(a);
     const std::string second = findExistingName(b);

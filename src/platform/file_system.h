@@ -64,6 +64,10 @@ bool deleteFile(std::string_view path);  // exact name only
 // other words rather than for opening files.
 bool existsExactly(std::string_view path);
 bool isDirectoryExactly(std::string_view path);
+// True for a word that starts with '/' and whose first component, exactly as
+// written, is an entry of the root directory: an absolute name rather than an
+// option (/home/me/song.mml, but /D480 and /TMP where only /tmp exists).
+bool namesRootEntry(std::string_view word);
 
 // True when both names lead to one existing file: the same name in two
 // spellings that the case-insensitive lookup joins, or a link to the other.

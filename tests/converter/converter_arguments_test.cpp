@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using converter::completeFileName;
+using converter::namesAFile;
 using converter::readConverterArguments;
 using converter::sameFileName;
 
@@ -19,7 +20,9 @@ TEST(ConverterArguments, OptionsAndMidiFilesArePassedOver) {
         {{"song"}, 1, "song.mml", ""},
         {{"song.mml", "song.MID", "out.mml", "/X"}, 2, "song.mml", "out.mml"},
         {{"-q", "a.std", "b.Mff", "song", "out"}, 2, "song.mml", "out.mml"},
-        {{"/home/x/song", "out"}, 1, "out.mml", ""},
+        // An absolute name holds a further '/'; an option never does.
+        {{"/home/x/song", "out"}, 2, "/home/x/song.mml", "out.mml"},
+        {{"/D480", "/W/tmp/x", "a", "b"}, 3, "/W/tmp/x.mml", "a.mml"},
         {{".mid", "mid"}, 1, "mid.mml", ""},
         {{"mid", "a", "b", "c"}, 3, "mid.mml", "a.mml"},
     };
@@ -31,7 +34,7 @@ TEST(ConverterArguments, OptionsAndMidiFilesArePassedOver) {
     }
 }
 
-TEST(ConverterArguments, NamesAreTakenFromTheCurrentDirectory) {
+TEST(ConverterArguments, NamesKeepTheirDirectories) {
     struct Case {
         std::string argument;
         std::string name;
@@ -39,24 +42,40 @@ TEST(ConverterArguments, NamesAreTakenFromTheCurrentDirectory) {
     const Case cases[] = {
         {"song", "song.mml"},
         {"song.txt", "song.txt"},
-        {"a:\\dir\\song.mml", "song.mml"},
-        {"b:\\x", "x.mml"},
-        {"dir/sub/song", "song.mml"},
-        {"dir.d/song", "song.mml"},
-        {"dir\\", ".mml"},
+        {"dir/sub/song", "dir/sub/song.mml"},
+        {"/abs/song", "/abs/song.mml"},
+        {"../up/song.v2", "../up/song.v2"},
+        // Only the last component decides whether ".mml" is added.
+        {"dir.d/song", "dir.d/song.mml"},
+        {"dir/", "dir/"},
+        {"dir/..", "dir/.."},
+        // A backslash is a letter of the name here.
+        {"a:\\dir\\song.mml", "a:\\dir\\song.mml"},
+        {"b:\\x", "b:\\x.mml"},
         // 0x95 0x5C is one Shift-JIS character whose second byte is a backslash.
         {"\x95\x5C.mml", "\x95\x5C.mml"},
-        {"d\\\x95\x5C", "\x95\x5C.mml"},
-        // The last byte of the UTF-8 character 月 looks like a lead byte.
-        {"月/song", "song.mml"},
-        {"\x95/x", "x.mml"},
+        {"月/song", "月/song.mml"},
         // Never cut into another name; the system refuses what is too long.
         {std::string(300, 'a'), std::string(300, 'a') + ".mml"},
         {std::string(251, 'a'), std::string(251, 'a') + ".mml"},
-        {std::string(254, 'a') + "\x95\x5C", std::string(254, 'a') + "\x95\x5C.mml"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(completeFileName(c.argument), c.name) << c.argument;
+    }
+}
+
+TEST(ConverterArguments, NamesOfDirectoriesAreNoFileNames) {
+    struct Case {
+        std::string name;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"song.mml", true}, {"dir/song.mml", true}, {"/abs/.song", true}, {"a..b", true},
+        {"dir/", false},    {"/", false},           {".", false},         {"..", false},
+        {"dir/.", false},   {"dir/..", false},      {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(namesAFile(c.name), c.usable) << c.name;
     }
 }
 

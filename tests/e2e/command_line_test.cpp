@@ -264,9 +264,10 @@ TEST(CommandLine, ConverterNamesWithUtf8Directories) {
     dir.write("月/song.mml", "P1: gab;\n");
     e2e::RunResult r = e2e::run(ZARVOIZE_BINARY, {"月/song", "月/x"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(r.out.ends_with("Created x.mml\n")) << r.out;
-    EXPECT_NE(dir.read("x.mml").find("cde"), std::string::npos);
-    EXPECT_FALSE(dir.exists("月/x.mml"));
+    // The names keep their directory, whose bytes are not taken apart.
+    EXPECT_TRUE(r.out.ends_with("Created 月/x.mml\n")) << r.out;
+    EXPECT_NE(dir.read("月/x.mml").find("gab"), std::string::npos);
+    EXPECT_FALSE(dir.exists("x.mml"));
 }
 
 TEST(CommandLine, ConverterNeverWritesOverItsSource) {

@@ -72,24 +72,46 @@ TEST(Zarvoize, ConvertsTheExamples) {
     EXPECT_FALSE(dir.exists(TemporaryName));
 }
 
-TEST(Zarvoize, FileNamesComeFromTheCurrentDirectory) {
+// Names are used as given, directories and all: a song in another directory
+// is read from there, never a file of the same name in the current one.
+TEST(Zarvoize, FileNamesAreUsedAsGiven) {
     struct Case {
-        std::vector<std::string> args;
-        std::string destination;
+        std::vector<std::string> args;  // "@" stands for the directory's path
+        std::string destination;        // as the program names it
     };
     const Case cases[] = {
-        {{"a:\\dir\\song.mml", "b:\\x.mml"}, "x.mml"},
-        {{"dir/song", "other/x"}, "x.mml"},
+        {{"songs/song.mml", "new.mml"}, "new.mml"},
+        {{"songs/song", "out/x"}, "out/x.mml"},
+        {{"./songs/song.mml", "songs/../out/x.txt"}, "songs/../out/x.txt"},
+        {{"@/songs/song.mml", "@/out/abs"}, "@/out/abs.mml"},
+        {{"-q", "songs/song", "a.std", "out.txt", "b.MFF"}, "out.txt"},
         {{"song.mml", "song.MID", "out.mml", "/X"}, "out.mml"},
-        {{"-q", "song", "a.std", "out.txt", "b.MFF"}, "out.txt"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("song.mml", "P:o4c;");
-        const e2e::RunResult result = zarvoize(dir, c.args);
-        EXPECT_EQ(result.status, 0) << c.destination;
-        EXPECT_EQ(result.out, converted(c.destination));
-        EXPECT_EQ(dir.read(c.destination), "P:o3c;");
+        ASSERT_EQ(::mkdir(dir.file("songs").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0755), 0);
+        dir.write("songs/song.mml", "P:o4d;");
+        auto expand = [&](std::string text) {
+            if (text.starts_with("@")) {
+                text.replace(0, 1, dir.path());
+            }
+            return text;
+        };
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+        }
+        const std::string destination = expand(c.destination);
+        SCOPED_TRACE(destination);
+        const e2e::RunResult result = zarvoize(dir, args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, converted(destination));
+        const std::string source = c.args[0] == "song.mml" ? "c" : "d";
+        EXPECT_EQ(
+            dir.read(c.destination.starts_with("@") ? c.destination.substr(2) : c.destination),
+            "P:o3" + source + ";");
         EXPECT_FALSE(dir.exists(TemporaryName));
     }
 }
@@ -103,8 +125,18 @@ TEST(Zarvoize, CommandLineFailures) {
         {{}, Banner + Usage},
         {{"/X", "a.mid"}, Banner + Usage},
         {{"song"}, Banner + Parameter + Usage},
-        // A word that starts with '/' is an option, an absolute path as well.
-        {{"/abs/dir/song.mml", "out"}, Banner + Parameter + Usage},
+        // A word that starts with '/' and holds a further '/' is a name.
+        {{"/abs/dir/song.mml", "out"},
+         Banner + "MMLファイルをオープンできません:/abs/dir/song.mml\n"},
+        {{"songs/song", "out"}, Banner + "MMLファイルをオープンできません:songs/song.mml\n"},
+        // A backslash is a letter of the name, as in zarvo.
+        {{"a:\\dir\\song.mml", "out"},
+         Banner + "MMLファイルをオープンできません:a:\\dir\\song.mml\n"},
+        // A name that ends in a directory names no file.
+        {{"song", "here/"}, Banner + "MMLファイルをオープンできません:here/\n"},
+        {{"./", "out"}, Banner + "MMLファイルをオープンできません:./\n"},
+        {{"song", "here/.."}, Banner + "MMLファイルをオープンできません:here/..\n"},
+        {{"song", "nodir/out"}, Banner + "MMLファイルをオープンできません:nodir/out.mml\n"},
         {{"song", "out", "third"}, Banner + Parameter},
         {{"SONG.MML", "song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},
         {{"song", "Song.mml"}, Banner + "変換元ファイルと変換先ファイルの名前が同じです\n"},

@@ -17,6 +17,7 @@
 #include "platform/replacement_file.h"
 #include "platform/system.h"
 #include "platform/temp_directory.h"
+#include "platform/work_file.h"
 
 namespace converter {
 
@@ -25,8 +26,6 @@ namespace {
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitDeclined = 2;
-
-constexpr std::string_view TemporaryFileName = "ZARVORC0.TMP";
 
 // The conversion holds the source and the text of each step in memory. Tev
 // sources are a few kilobytes; a larger input (or an endless one such as
@@ -110,36 +109,14 @@ struct OpenFile {
     }
 };
 
-// The work file between the steps; it is gone on every end of the program,
-// by a signal as well.
+// The work file between the steps: private to the run and without a name
+// (see platform::openWorkFile), so it is gone on every end of the program.
 struct TemporaryFile {
-    std::string path;
     OpenFile file;
-    bool registered = false;
-    explicit TemporaryFile(std::string p) : path(std::move(p)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    bool open() {
-        // A file that a signal could leave behind is not used at all.
-        file.handle = platform::openRegisteredWorkFile(path);
-        registered = file.isOpen();
-        return registered;
+    bool open(const std::string& directory) {
+        file.handle = platform::openWorkFile(directory);
+        return file.isOpen();
     }
-    // Deleted while still open and locked: another run waiting for the lock
-    // then finds the name gone and makes a fresh file, instead of taking one
-    // that is deleted under it a moment later.
-    void remove() {
-        if (!file.isOpen()) {
-            return;
-        }
-        platform::deleteFile(path);
-        file.close();
-        if (registered) {
-            platform::unregisterTemporaryFile(path);
-            registered = false;
-        }
-    }
-    ~TemporaryFile() { remove(); }
 };
 
 // The destination, written under a temporary name beside it and put in its
@@ -178,8 +155,8 @@ int convert(const Console& console, const std::string& sourceName,
         reportCannotOpen(console, destinationName);
         return ExitFailed;
     }
-    TemporaryFile temporary(workDirectory + std::string(TemporaryFileName));
-    if (!temporary.open()) {
+    TemporaryFile temporary;
+    if (!temporary.open(workDirectory)) {
         console.write(CannotOpenTemporaryText);
         return ExitFailed;
     }
@@ -204,7 +181,7 @@ int convert(const Console& console, const std::string& sourceName,
         reportCannotOpen(console, destinationName);
         return ExitFailed;
     }
-    temporary.remove();
+    temporary.file.close();
     console.write(CreatedPrefix);
     console.write(destinationName);
     console.write("\n");

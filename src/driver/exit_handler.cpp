@@ -1,5 +1,5 @@
 // The end of every run: whatever shared object still exists is destroyed, so
-// both work files are deleted however the program ends.
+// nothing of the run is left open (the work files have no names to delete).
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -29,7 +29,7 @@ void runExitHandler() {
     // handler (at exit after an explicit call) finds nothing left.
     delete std::exchange(runSettings.sourceReader, nullptr);
     delete std::exchange(runSettings.workStream, nullptr);
-    // The track store (ZarTmp02.tmp) is destroyed here, after the work stream.
+    // The track store is destroyed here, after the work stream.
     delete std::exchange(runSettings.trackStore, nullptr);
     releaseLabelTable();
     // What a stage still held when a fatal stop ended it: the output being

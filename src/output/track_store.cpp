@@ -1,4 +1,4 @@
-// The paged store of the 128 event streams in the work file "ZarTmp02.tmp".
+// The paged store of the 128 event streams in a work file of their own.
 #include "output/track_store.h"
 
 #include <new>
@@ -7,7 +7,7 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
-#include "platform/system.h"
+#include "platform/work_file.h"
 
 namespace {
 
@@ -26,25 +26,18 @@ TrackStore::TrackStore()
         return;
     }
     pageMap->fill(FreePage);
-    path = runSettings.workDirectory + FileName;
-    // Registered only once the file is ours: the open may wait for another
-    // run's lock, and a signal during that wait must not delete that run's file.
-    handle = platform::openRegisteredWorkFile(path);
+    handle = platform::openWorkFile(runSettings.workDirectory);
     if (handle == platform::InvalidHandle) {
+        // Refused as the first work file is at the start: the run cannot go
+        // on, whichever of the two it was.
         reportError(ErrorCode::CannotCreateWorkFile);
-        return;
+        stopProgram(exit_status::Fatal);
     }
     file.attach(handle, 0);  // opened empty
 }
 
 TrackStore::~TrackStore() {
-    if (handle != platform::InvalidHandle) {
-        // Deleted while still locked, so that a run waiting for the lock
-        // never takes a file that is deleted under it.
-        platform::deleteFile(path);
-        platform::unregisterTemporaryFile(path);
-        platform::closeFile(handle);
-    }
+    platform::closeFile(handle);
 }
 
 std::int32_t TrackStore::allocatePage(int stream, std::int32_t position) {

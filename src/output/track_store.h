@@ -1,4 +1,5 @@
-// The paged store of the 128 event streams in the work file "ZarTmp02.tmp".
+// The paged store of the 128 event streams in a work file private to the run
+// (the MS-DOS program kept it as "ZarTmp02.tmp" in the work directory).
 #pragma once
 
 #include <array>
@@ -30,13 +31,12 @@ using StorePage = std::array<std::uint8_t, StorePageSize>;
 // for the MIDI writer the page being read.
 class TrackStore {
   public:
-    static constexpr const char* FileName = "ZarTmp02.tmp";
-
     // Creates the work file in the run's work directory. Reports error 6 when
-    // the map or the cache cannot be had, error 5 when the file cannot be
-    // created; isReady() then tells the caller not to use the store.
+    // the map or the cache cannot be had (isReady() then tells the caller not
+    // to use the store); a work file that cannot be created is error 5 and
+    // ends the program with status 255.
     TrackStore();
-    ~TrackStore();  // closes and deletes the work file
+    ~TrackStore();  // closes the work file, which goes with it
     TrackStore(const TrackStore&) = delete;
     TrackStore& operator=(const TrackStore&) = delete;
 
@@ -64,7 +64,6 @@ class TrackStore {
     std::unique_ptr<std::array<StorePage, StreamCount>> cache;
     std::array<std::int32_t, StreamCount> endPositions{};
     std::array<std::uint8_t, StreamCount> usedFlags{};
-    std::string path;
     platform::FileHandle handle = platform::InvalidHandle;
 
   private:

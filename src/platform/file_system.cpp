@@ -3,14 +3,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-
-#include "platform/system.h"
 
 namespace platform {
 
@@ -80,103 +77,6 @@ bool statExists(const std::string& path, struct stat& info) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-int lockRetrying(int fd, int operation) {
-    int result;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
-constexpr int DeletedMeanwhile = -2;
-
-// The work file, opened in the safe form and checked: a regular file of ours
-// with exactly one name (a hard link to some other file of ours would let the
-// truncation destroy it). -1 when it cannot be had; DeletedMeanwhile when the
-// run that held it deleted it between our open and our look at it, so that a
-// fresh file can be made under the name.
-int openCheckedWorkFile(const std::string& path) {
-    int fd = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
-        opened.st_nlink != 1) {
-        const bool deleted = opened.st_nlink == 0 && S_ISREG(opened.st_mode);
-        ::close(fd);
-        return deleted ? DeletedMeanwhile : -1;
-    }
-    return fd;
-}
-
-// While we waited for the lock, the run that held it may have deleted the
-// file (or someone replaced it); then our lock protects nothing.
-bool stillNamed(int fd, const std::string& path) {
-    struct stat opened;
-    struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-}
-
-// Takes over a locked work file: a stale file of our own from a crashed run
-// may carry any mode and content. With registered set the path is registered
-// for the clean-up by a signal; a file that could not be registered is not
-// used at all.
-FileHandle takeWorkFile(int fd, const std::string& path, bool registered) {
-    if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return InvalidHandle;
-    }
-    if (registered && !registerTemporaryFile(path)) {
-        ::unlink(path.c_str());
-        ::close(fd);
-        return InvalidHandle;
-    }
-    return fd;
-}
-
-// Opens the work file, then locks it; with wait false a lock held elsewhere
-// makes it give InvalidHandle instead of waiting. The ending signals are held
-// back from the creation of the file to its registration, except while the
-// lock of another run is waited for (the file is not ours then).
-FileHandle openWorkFile(std::string_view pathView, bool wait, bool registered) {
-    const std::string path = terminated(pathView);
-    EndingSignalsHeld signalsHeld;
-    for (;;) {
-        signalsHeld.hold();
-        const int fd = openCheckedWorkFile(path);
-        if (fd == DeletedMeanwhile) {
-            continue;
-        }
-        if (fd < 0) {
-            return InvalidHandle;
-        }
-        if (lockRetrying(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (stillNamed(fd, path)) {
-                return takeWorkFile(fd, path, registered);
-            }
-            ::close(fd);
-            continue;
-        }
-        if (errno != EWOULDBLOCK || !wait) {
-            ::close(fd);
-            return InvalidHandle;
-        }
-        // Another run holds it; Ctrl-C must still end the wait.
-        signalsHeld.release();
-        if (lockRetrying(fd, LOCK_EX) != 0) {
-            ::close(fd);
-            return InvalidHandle;
-        }
-        signalsHeld.hold();
-        if (stillNamed(fd, path)) {
-            return takeWorkFile(fd, path, registered);
-        }
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 FileHandle openForReading(std::string_view path) {
@@ -206,18 +106,6 @@ FileHandle openReadWrite(std::string_view path) {
 FileHandle createFile(std::string_view path) {
     int fd = openRetrying(terminated(path), O_RDWR | O_CREAT | O_TRUNC, 0644);
     return fd < 0 ? InvalidHandle : fd;
-}
-
-FileHandle openPrivateWorkFile(std::string_view path) {
-    return openWorkFile(path, true, false);
-}
-
-FileHandle tryOpenPrivateWorkFile(std::string_view path) {
-    return openWorkFile(path, false, false);
-}
-
-FileHandle openRegisteredWorkFile(std::string_view path) {
-    return openWorkFile(path, true, true);
 }
 
 namespace {

@@ -24,22 +24,6 @@ FileHandle openReadWrite(std::string_view path);
 // The name is used exactly as given.
 FileHandle createFile(std::string_view path);
 
-// Opens a work file with a predictable name in a possibly shared directory in
-// the safe form: never through a symbolic link, never a file that another
-// user owns or that is not a regular file, owner-only permissions, truncated.
-// The file is locked exclusively for the life of the handle; a second run
-// that wants the same work file waits until the first one has finished with
-// it. Gives InvalidHandle on failure.
-FileHandle openPrivateWorkFile(std::string_view path);
-// The same, but gives InvalidHandle at once instead of waiting while another
-// handle holds the lock.
-FileHandle tryOpenPrivateWorkFile(std::string_view path);
-// openPrivateWorkFile, and the path registered for deletion by an ending
-// signal (registerTemporaryFile) in the same step: no signal can fall between
-// the creation and the registration. A file that cannot be registered is
-// deleted again and InvalidHandle given. The caller unregisters it.
-FileHandle openRegisteredWorkFile(std::string_view path);
-
 // Result: bytes transferred, or -1 on failure.
 long readFile(FileHandle handle, void* buffer, long count);
 long writeFile(FileHandle handle, const void* buffer, long count);

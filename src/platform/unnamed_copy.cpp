@@ -1,33 +1,18 @@
 // Platform layer: inputs that are no regular file, copied whole.
 #include "platform/unnamed_copy.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
-#include <string>
 
-#include "platform/system.h"
+#include "platform/work_file.h"
 
 namespace platform {
 
 namespace {
 
 constexpr long CopyBlockSize = 65536;
-
-FileHandle createUnnamedFile(std::string_view directory) {
-    std::string pattern = std::string(directory) + "ZarvoInput.XXXXXX";
-    EndingSignalsHeld signalsHeld;
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return InvalidHandle;
-    }
-    ::unlink(pattern.c_str());
-    return fd;
-}
 
 }  // namespace
 
@@ -39,7 +24,7 @@ bool isRegularFile(FileHandle handle) {
 CopyResult copyIntoUnnamedFile(FileHandle from, std::string_view directory, std::int64_t limit,
                                FileHandle& copy) {
     copy = InvalidHandle;
-    const FileHandle made = createUnnamedFile(directory);
+    const FileHandle made = openWorkFile(directory);
     if (made == InvalidHandle) {
         return CopyResult::WriteFailed;
     }

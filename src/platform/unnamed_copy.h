@@ -20,11 +20,10 @@ enum class CopyResult {
     WriteFailed,  // the copy could not be made or written (a full disk)
 };
 
-// Reads from to its end into a new file in directory ("" for the current
-// one) and gives that file in copy, positioned at its start. The file is
-// deleted as soon as it is made (with the ending signals held back in
-// between), so no end of the program can leave it behind. Gives up as soon
-// as more than limit bytes arrive; copy is then InvalidHandle.
+// Reads from to its end into a new work file in directory ("" for the current
+// one, see openWorkFile) and gives that file in copy, positioned at its
+// start; no end of the program can leave it behind. Gives up as soon as more
+// than limit bytes arrive; copy is then InvalidHandle.
 CopyResult copyIntoUnnamedFile(FileHandle from, std::string_view directory, std::int64_t limit,
                                FileHandle& copy);
 

@@ -47,8 +47,6 @@ FileStream::FileStream() {
 }
 
 FileStream::~FileStream() {
-    // Deleted before it is closed: a run waiting for this work file's lock
-    // then sees that the name is gone and opens a fresh file.
     if (deleteOnClose && !name.empty()) {
         platform::deleteFile(name);
     } else if (handle != platform::InvalidHandle) {

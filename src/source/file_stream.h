@@ -241,10 +241,11 @@ class FileStream {
 // closed and 255 given, else 0.
 int openWholeInput(platform::FileHandle& handle, const std::string& path, std::int32_t& length);
 
-// The work file "Zartmp01.tmp" between the passes, with its position markers.
+// The work file between the passes, with its position markers. It is private
+// to the run and has no name (see platform::openWorkFile); the MS-DOS program
+// kept it as "Zartmp01.tmp" in the work directory.
 class TempStream final : public FileStream {
   public:
-    static constexpr const char* FileName = "Zartmp01.tmp";
     static constexpr int ColumnMarker = 0x00;
     static constexpr int LineMarker = 0x01;
     // Before a LineMarker whose source offset needs more than 24 bits: its
@@ -254,10 +255,9 @@ class TempStream final : public FileStream {
     // Every byte from here up is text, read as it is.
     static constexpr int FirstPlainByte = 0x03;
 
-    // Creates the work file in the work directory (error 5 on failure) as a
-    // private, locked file that a signal ending the program also deletes.
+    // Creates the work file in the work directory (error 5 on failure); it is
+    // gone with the stream, however the program ends.
     TempStream();
-    ~TempStream() override;  // deletes the work file
 
     int readNext() override;  // decodes the markers
     void skip(std::int16_t delta) override;

@@ -1,16 +1,14 @@
 // The work file between the passes and the decoding of its position markers.
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
-#include "platform/system.h"
+#include "platform/work_file.h"
 #include "source/file_stream.h"
 
 TempStream::TempStream() {
-    name = runSettings.workDirectory + FileName;
-    // The name is predictable and the directory may be shared, so the file is
-    // opened in the safe form; two runs sharing a work directory take turns.
-    handle = platform::openRegisteredWorkFile(name);
+    // Private to this run: no other run can meet it, and it has no name that
+    // an ending of the program could leave behind.
+    handle = platform::openWorkFile(runSettings.workDirectory);
     if (handle == platform::InvalidHandle) {
-        // Not ours: it must not be deleted at the end either.
         reportError(ErrorCode::CannotCreateWorkFile);
         return;
     }
@@ -18,20 +16,9 @@ TempStream::TempStream() {
     commitOnFinish = false;
     plainFrom = FirstPlainByte;
     plainColumn = &column;
-    deleteOnClose = true;
     column = 0;
     lineNumber = 1;
     position = 0;
-}
-
-TempStream::~TempStream() {
-    if (deleteOnClose) {
-        platform::deleteFile(name);
-        platform::closeFile(handle);
-        handle = platform::InvalidHandle;
-        deleteOnClose = false;
-        platform::unregisterTemporaryFile(name);
-    }
 }
 
 int TempStream::readNext() {

@@ -1,8 +1,10 @@
 // The exit handler: every shared object that still exists is destroyed and
 // the work file goes with it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/fatal_stop.h"
 #include "driver/pipeline.h"
@@ -27,13 +29,17 @@ TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
     ASSERT_NE(runSettings.labelTable, nullptr);
     EXPECT_EQ(runSettings.labelTable->labelCount, 0);
     EXPECT_EQ(runSettings.labelTable->jumpCount, 0);
-    EXPECT_TRUE(dir.exists(TempStream::FileName));
+    const platform::FileHandle work = runSettings.workStream->handle;
+    ASSERT_NE(work, platform::InvalidHandle);
+    EXPECT_NE(::fcntl(work, F_GETFD), -1);
 
     runExitHandler();
     EXPECT_EQ(runSettings.sourceReader, nullptr);
     EXPECT_EQ(runSettings.workStream, nullptr);
     EXPECT_EQ(runSettings.labelTable, nullptr);
-    EXPECT_FALSE(dir.exists(TempStream::FileName));
+    // Closed, and with it gone: it never had a name in the directory.
+    EXPECT_EQ(::fcntl(work, F_GETFD), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     runExitHandler();  // a second end finds nothing left to destroy
 }
@@ -45,13 +51,13 @@ TEST_F(ExitHandlerTest, StopProgramEndsWithTheStatusAndNoWorkFile) {
         {
             runSettings.workDirectory = dir.path() + "/";
             runSettings.workStream = new TempStream();
-            if (!dir.exists(TempStream::FileName)) {
+            if (runSettings.workStream->handle == platform::InvalidHandle) {
                 std::_Exit(1);
             }
             stopProgram(255);
         },
         ::testing::ExitedWithCode(255), "");
-    EXPECT_FALSE(dir.exists(TempStream::FileName));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,16 +199,16 @@ TEST(CommandLine, WorkDirectoryChoices) {
         EXPECT_EQ(oneNoteTrackOf(dir.file("s.MID")), OneNoteTrack);
     }
 
-    // Without TMP and TEMP the work files are made in the current directory:
-    // a link standing there under the work file's name is refused.
+    // Without TMP and TEMP the work files are made in the current directory,
+    // and leave nothing there; a link standing under the name the MS-DOS
+    // program used is not in the way.
     std::filesystem::create_symlink("elsewhere", dir.file(WorkFile));
     r = zarvo(dir.path(), {"s"}, {"TMP=", "TEMP="});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "[Error 005] テンポラリファイルを作成できません\n");
-    std::filesystem::remove(dir.file(WorkFile));
-    r = zarvo(dir.path(), {"s"}, {"TMP=", "TEMP="});
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_EQ(oneNoteTrackOf(dir.file("s.MID")), OneNoteTrack);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(WorkFile)));
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"s.mml", "s.MID", "w", WorkFile}));
 }
 
 TEST(CommandLine, ClosedStandardStreamsAreNotTakenByFiles) {

@@ -267,27 +267,19 @@ TEST(Conventions, NoColorLeavesOutEveryEscapeSequence) {
     EXPECT_TRUE(std::regex_search(r.out, timing)) << r.out;
 }
 
-// A link planted where the work file belongs shows which directory is used:
-// neither program opens a work file through a link.
+// Which directory is used shows when it cannot hold a work file (a plain
+// file stands under its name): the run fails then, and succeeds when any of
+// the others is unusable instead.
 TEST(Conventions, WorkDirectoryFallsBackToTmpdir) {
     struct Program {
         const char* binary;
         std::vector<std::string> args;
-        std::string workFile;
         int failedStatus;
         std::string failure;  // what the output ends with
     };
     const Program programs[] = {
-        {ZARVO_BINARY,
-         {"s"},
-         "Zartmp01.tmp",
-         255,
-         "[Error 005] テンポラリファイルを作成できません\n"},
-        {ZARVOIZE_BINARY,
-         {"s", "out"},
-         "ZARVORC0.TMP",
-         1,
-         "テンポラリファイルをオープンできません\n"},
+        {ZARVO_BINARY, {"s"}, 255, "[Error 005] テンポラリファイルを作成できません\n"},
+        {ZARVOIZE_BINARY, {"s", "out"}, 1, "テンポラリファイルをオープンできません\n"},
     };
     struct Case {
         std::vector<std::string> env;  // "@" stands for the directory's path
@@ -298,15 +290,12 @@ TEST(Conventions, WorkDirectoryFallsBackToTmpdir) {
         {{"TMP=@/a", "TEMP=@/b", "TMPDIR=@/t"}, "a"}, {{"TMP=", "TEMP=@/b", "TMPDIR=@/t"}, "b"},
         {{"TMP=", "TEMP=", "TMPDIR="}, ""},
     };
+    const std::vector<std::string> subdirectories = {"a", "b", "t"};
     for (const Program& p : programs) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(p.workFile + " " + c.env.back());
+            SCOPED_TRACE(std::string(p.binary) + " " + c.env.back());
             ScratchDir dir;
-            for (const char* sub : {"a", "b", "t"}) {
-                fs::create_directory(dir.file(sub));
-            }
             dir.write("s.mml", OneNote);
-            dir.write("victim", "keep");
             std::vector<std::string> env;
             for (std::string entry : c.env) {
                 if (const auto at = entry.find('@'); at != std::string::npos) {
@@ -314,19 +303,30 @@ TEST(Conventions, WorkDirectoryFallsBackToTmpdir) {
                 }
                 env.push_back(entry);
             }
-            const std::string work =
-                c.workSubdirectory.empty() ? dir.path() : dir.file(c.workSubdirectory);
-            fs::create_symlink(dir.file("victim"), work + "/" + p.workFile);
+            // Each of a, b and t a directory or a plain file.
+            auto arrange = [&](const std::string& plain) {
+                for (const std::string& sub : subdirectories) {
+                    fs::remove_all(dir.file(sub));
+                    if (sub == plain || (plain == "*" && sub != c.workSubdirectory)) {
+                        dir.write(sub, "no directory");
+                    } else {
+                        fs::create_directory(dir.file(sub));
+                    }
+                }
+                fs::remove(dir.file("out.mml"));
+            };
+            if (!c.workSubdirectory.empty()) {
+                arrange(c.workSubdirectory);
+                e2e::RunResult r = e2e::run(p.binary, p.args, dir.path(), "", env);
+                EXPECT_EQ(r.status, p.failedStatus) << r.out;
+                EXPECT_TRUE(r.out.ends_with(p.failure)) << r.out;
+            }
+            arrange("*");
             e2e::RunResult r = e2e::run(p.binary, p.args, dir.path(), "", env);
-            EXPECT_EQ(r.status, p.failedStatus) << r.out;
-            EXPECT_TRUE(r.out.ends_with(p.failure)) << r.out;
-            EXPECT_EQ(dir.read("victim"), "keep");
-
-            fs::remove(work + "/" + p.workFile);
-            fs::remove(dir.file("out.mml"));  // left empty by the converter's failure
-            r = e2e::run(p.binary, p.args, dir.path(), "", env);
             EXPECT_EQ(r.status, 0) << r.out;
-            EXPECT_FALSE(fs::exists(work + "/" + p.workFile));
+            if (!c.workSubdirectory.empty()) {
+                EXPECT_TRUE(fs::is_empty(dir.file(c.workSubdirectory)));
+            }
         }
     }
 }

@@ -109,17 +109,24 @@ TEST(DriverProgram, WorkDirectoryFromTheOption) {
     EXPECT_TRUE(std::filesystem::is_empty(work.path()));
 }
 
-// A link planted at the work file's name in a shared directory must not lead
-// the program into writing somewhere else.
-TEST(DriverProgram, WorkFileLinkIsNotFollowed) {
-    ScratchDir dir;
-    dir.write("target", "keep");
-    dir.write("song.mml", "");
-    std::filesystem::create_symlink(dir.file("target"), dir.file(WorkFile));
-    e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "[Error 005] テンポラリファイルを作成できません\n");
-    EXPECT_EQ(dir.read("target"), "keep");
+// Links planted under the names the MS-DOS program gave its two work files,
+// in a shared directory: neither is followed or changed, and both give the
+// same run, whichever name they stand under.
+TEST(DriverProgram, WorkFileLinksAreNotFollowed) {
+    for (const std::string& name : {WorkFile, std::string("ZarTmp02.tmp")}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        dir.write("target", "keep");
+        dir.write("song.mml", "P1: c;");
+        std::filesystem::create_symlink(dir.file("target"), dir.file(name));
+        e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml"}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(dir.read("target"), "keep");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name)));
+        EXPECT_TRUE(e2e::midicsvReads(dir.file("song.MID")));
+        EXPECT_EQ(e2e::directoryEntries(dir.path()),
+                  (std::set<std::string>{"song.mml", "song.MID", "target", name}));
+    }
 }
 
 // With /EP the program waits for a key after the report; a SIGTERM while it
@@ -161,7 +168,8 @@ TEST(DriverProgram, TerminationRemovesTheWorkFile) {
         out.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_NE(out.find(openError(dir.file("nosuch.mml"))), std::string::npos) << out;
-    EXPECT_TRUE(dir.exists(WorkFile));
+    // The work file is open, but has no name.
+    EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
 
     ::kill(child, SIGTERM);
     int status = 0;
@@ -169,7 +177,7 @@ TEST(DriverProgram, TerminationRemovesTheWorkFile) {
     ::close(input[1]);
     ::close(output[0]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
 }
 
 // Output into a pipe whose reader has gone (zarvo song | head) ends the

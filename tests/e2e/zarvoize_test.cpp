@@ -202,7 +202,7 @@ TEST(Zarvoize, DestinationThatCannotBeCreated) {
 
 // The work file is never opened through a symbolic link; one planted where
 // the work file belongs shows which directory the program uses.
-TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
+TEST(Zarvoize, WorkFileDirectoryAndPlantedLinks) {
     struct Case {
         std::vector<std::string> env;
         std::string workSubdirectory;  // "" for the current directory
@@ -231,14 +231,15 @@ TEST(Zarvoize, WorkFileDirectoryAndSafeOpen) {
             env.push_back(entry);
         }
         const e2e::RunResult result = zarvoize(dir, {"song", "out"}, "", env);
-        EXPECT_EQ(result.status, 1) << c.env.front();
-        EXPECT_EQ(result.out, Banner + TemporaryFailure);
+        // The link under the name the MS-DOS program used is not in the way,
+        // and neither followed nor changed.
+        EXPECT_EQ(result.status, 0) << c.env.front() << result.out;
         EXPECT_EQ(dir.read("victim"), "keep");
-        // The destination appears only complete: neither it nor the file it
-        // was being written under is left.
+        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + TemporaryName));
+        EXPECT_EQ(dir.read("out.mml"), "P:c;");
         EXPECT_EQ(e2e::directoryEntries(dir.path()),
                   (std::set<std::string>{
-                      "song.mml", "victim",
+                      "song.mml", "victim", "out.mml",
                       c.workSubdirectory.empty() ? TemporaryName : c.workSubdirectory}));
     }
 }
@@ -328,7 +329,7 @@ TEST(Zarvoize, RhythmStrikesWithoutRTakeNoTime) {
 // once it gets the lock, or it would work in a file that the first run
 // deletes under it. The first run is held in the middle of its work by a
 // full console pipe while this test waits for the lock as such a run would.
-TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
+TEST(Zarvoize, WorkFileHasNoNameWhileItIsUsed) {
     ScratchDir dir;
     std::string source;
     for (int i = 0; i < 40000; ++i) {
@@ -350,8 +351,9 @@ TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
         ::_exit(127);
     }
     ::close(console[1]);
-    // The first letter of step 1 comes after the work file is open and locked,
-    // and the rest of the output does not fit into the pipe.
+    // The first letter of step 1 comes after the work file is open, and the
+    // rest of the output does not fit into the pipe: the converter waits
+    // here with its work file open.
     std::string out;
     char buffer[4096];
     while (out.find("Step 1 -> A") == std::string::npos) {
@@ -359,16 +361,7 @@ TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
         ASSERT_GT(got, 0);
         out.append(buffer, static_cast<std::size_t>(got));
     }
-    const std::string workPath = dir.file(TemporaryName);
-    const int work = ::open(workPath.c_str(), O_RDWR);
-    ASSERT_GE(work, 0);
-    bool nameStillThere = true;
-    std::thread waiter([&] {
-        ::flock(work, LOCK_EX);
-        struct stat info;
-        nameStillThere = ::lstat(workPath.c_str(), &info) == 0;
-        ::flock(work, LOCK_UN);
-    });
+    const std::set<std::string> whileRunning = e2e::directoryEntries(dir.path());
     ssize_t got;
     while ((got = ::read(console[0], buffer, sizeof buffer)) > 0) {
         out.append(buffer, static_cast<std::size_t>(got));
@@ -376,11 +369,12 @@ TEST(Zarvoize, WorkFileIsDeletedBeforeItsLockIsReleased) {
     ::close(console[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    waiter.join();
-    ::close(work);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_FALSE(nameStillThere);
-    EXPECT_FALSE(dir.exists(TemporaryName));
+    // Only the destination's own temporary may stand beside the source.
+    for (const std::string& name : whileRunning) {
+        EXPECT_TRUE(name == "song.mml" || name.starts_with(".out.mml.")) << name;
+    }
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"song.mml", "out.mml"}));
     EXPECT_EQ(out.substr(out.size() - 17), "\nCreated out.mml\n");
 }
 

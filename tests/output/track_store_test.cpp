@@ -1,7 +1,10 @@
 // The track store and its writers: pages, event records, patches, limits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "output/store_test_support.h"
@@ -33,20 +36,26 @@ class TrackStoreTest : public StoreTest {
     InternalTrack internal;
 };
 
-TEST_F(TrackStoreTest, CreatesItsWorkFileAndDeletesItWithItself) {
-    EXPECT_TRUE(dir.exists("ZarTmp02.tmp"));
+TEST_F(TrackStoreTest, ItsWorkFileHasNoNameAndGoesWithTheStore) {
+    const platform::FileHandle work = store->handle;
+    ASSERT_NE(work, platform::InvalidHandle);
+    struct stat info;
+    ASSERT_EQ(fstat(work, &info), 0);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     store.reset();
-    EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
+    EXPECT_EQ(fcntl(work, F_GETFD), -1);
 }
 
-TEST_F(TrackStoreTest, MissingWorkDirectoryGivesError5) {
+// As the first work file is at the start: the run cannot go on.
+TEST_F(TrackStoreTest, MissingWorkDirectoryIsError5AndEndsTheProgram) {
     runSettings.workDirectory = dir.path() + "/missing/";
-    testing::internal::CaptureStdout();
-    TrackStore broken;
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(broken.isReady());
-    EXPECT_EQ(out, "[Error 005] テンポラリファイルを作成できません\n");
-    EXPECT_EQ(lastErrorCode, 5);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            TrackStore broken;
+        },
+        testing::ExitedWithCode(255), "^\\[Error 005\\] テンポラリファイルを作成できません\n$");
 }
 
 TEST_F(TrackStoreTest, UnusedStreamIsEmpty) {

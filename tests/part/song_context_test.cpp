@@ -1,6 +1,7 @@
 // The pass 2 state: initial values, the messages placed at the start of the
 // song, and the closing of the streams.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "part/event_sink.h"
 #include "part/song_test_support.h"
@@ -56,13 +57,14 @@ TEST_F(SongContextTest, PeriodsOfLessThanOneTickCountAsOne) {
     EXPECT_EQ(s.tempoPeriod, 1);
 }
 
-TEST_F(SongContextTest, MissingWorkDirectoryLeavesTheContextUnready) {
+TEST_F(SongContextTest, MissingWorkDirectoryEndsTheProgramWithError5) {
     runSettings.workDirectory = dir.path() + "/missing/";
-    testing::internal::CaptureStdout();
-    SongContext& s = start();
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(s.isReady());
-    EXPECT_EQ(lastErrorCode, 5);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            start();
+        },
+        testing::ExitedWithCode(255), "\\[Error 005\\]");
 }
 
 TEST_F(SongContextTest, ResetMessagesGoToTheConductorASixteenthApart) {

@@ -85,7 +85,16 @@ class Pass1Test : public ::testing::Test {
         return ::testing::internal::GetCapturedStdout();
     }
 
-    std::string workFile() const { return dumpWorkFile(folder.read(TempStream::FileName)); }
+    // The work file has no name to read it by; its bytes come through the
+    // stream, as pass 2 reads them.
+    std::string workFile() const {
+        TempStream& stream = *runSettings.workStream;
+        std::string bytes;
+        for (std::int32_t at = 0; at < stream.length; ++at) {
+            bytes.push_back(static_cast<char>(stream.FileStream::readAt(at)));
+        }
+        return dumpWorkFile(bytes);
+    }
 
     // The location heading and message of an error reported on a line.
     std::string errorAt(long line, const std::string& excerpt, const std::string& message) const {

@@ -3,6 +3,7 @@
 #include "song/song_pass.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -87,20 +88,19 @@ TEST_F(SongPassTest, EmptyWorkFile) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(SongPassTest, StoreThatCannotBeCreatedFailsThePass) {
+// The store's work file refused is the same end as the first work file
+// refused at the start: error 5 and status 255.
+TEST_F(SongPassTest, StoreThatCannotBeCreatedEndsTheProgram) {
     runSettings.workStream = new TempStream;
     runSettings.workStream->finishWrite();
     runSettings.workDirectory = dir.path() + "/missing/";
-    testing::internal::CaptureStdout();
-    std::int16_t r;
-    {
-        SongPass songPass;
-        r = songPass.run();
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r, 1);
-    EXPECT_EQ(out, Heading + Location + "[Error 005] テンポラリファイルを作成できません\n");
-    EXPECT_EQ(runSettings.trackStore, nullptr);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            SongPass songPass;
+            songPass.run();
+        },
+        testing::ExitedWithCode(255), "テンポラリファイルを作成できません\n$");
 }
 
 }  // namespace

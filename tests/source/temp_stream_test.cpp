@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,26 +35,51 @@ class TempStreamTest : public ::testing::Test {
         ASSERT_TRUE(s.finishWrite());
         s.rewind();
     }
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
     ScratchDir dir;
 };
 
-TEST_F(TempStreamTest, IsAPrivateFileInTheWorkDirectoryDeletedAtTheEnd) {
+TEST_F(TempStreamTest, IsAPrivateFileInTheWorkDirectoryWithoutAName) {
+    dir.write("song.mml", "P1: c;");
     {
         TempStream s;
         EXPECT_EQ(lastErrorCode, 0);
-        EXPECT_EQ(s.name, dir.file("Zartmp01.tmp"));
         struct stat info;
-        ASSERT_EQ(stat(s.name.c_str(), &info), 0);
+        struct stat directory;
+        ASSERT_EQ(fstat(s.handle, &info), 0);
+        ASSERT_EQ(stat(dir.path().c_str(), &directory), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(info.st_nlink, 0u);
+        EXPECT_EQ(info.st_dev, directory.st_dev);
         fill(s, {'a', 'b'});
-        EXPECT_EQ(dir.read("Zartmp01.tmp"), "ab");
+        EXPECT_EQ(s.readNext(), 'a');
+        EXPECT_EQ(s.readNext(), 'b');
+        EXPECT_EQ(entries(), std::set<std::string>{"song.mml"});
     }
-    EXPECT_FALSE(dir.exists("Zartmp01.tmp"));
+    EXPECT_EQ(entries(), std::set<std::string>{"song.mml"});
 }
 
-TEST_F(TempStreamTest, AWorkFileThatCannotBeCreatedIsError5AndNothingIsDeleted) {
+// Whatever stands under the name the MS-DOS program used is not in the way
+// and is not touched; a directory that cannot hold a work file is error 5.
+TEST_F(TempStreamTest, APlantedLinkIsLeftAloneAndAMissingDirectoryIsError5) {
     dir.write("target", "keep");
     ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("Zartmp01.tmp").c_str()), 0);
+    {
+        TempStream s;
+        EXPECT_NE(s.handle, platform::InvalidHandle);
+        fill(s, {'x'});
+    }
+    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(dir.read("target"), "keep");
+    EXPECT_EQ(entries(), (std::set<std::string>{"Zartmp01.tmp", "target"}));
+
+    runSettings.workDirectory = dir.file("missing") + "/";
     testing::internal::CaptureStdout();
     {
         TempStream s;
@@ -61,36 +88,37 @@ TEST_F(TempStreamTest, AWorkFileThatCannotBeCreatedIsError5AndNothingIsDeleted) 
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[Error 005] テンポラリファイルを作成できません\n");
     EXPECT_EQ(lastErrorCode, 5);
-    EXPECT_TRUE(dir.exists("Zartmp01.tmp"));
-    EXPECT_EQ(dir.read("target"), "keep");
 }
 
-TEST_F(TempStreamTest, ASignalEndingTheProgramDeletesTheWorkFile) {
-    // The longest work directory an option can name still gets its work file
-    // removed, although the whole name is longer than a source file name.
+TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {
+    // The longest work directory an option can name as well.
     const std::string deep = std::string(200, 'd') + "/" + std::string(55, 'e');
     ASSERT_EQ(mkdir(dir.file(deep.substr(0, 200)).c_str(), 0700), 0);
     ASSERT_EQ(mkdir(dir.file(deep).c_str(), 0700), 0);
-    for (const std::string& sub : {std::string(), deep + "/"}) {
-        SCOPED_TRACE(sub.size());
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            signal(SIGTERM, SIG_DFL);
-            platform::installTerminationCleanup();
-            runSettings.workDirectory = dir.path() + "/" + sub;
-            TempStream* s = new TempStream;  // left alive on purpose: the signal must clean up
-            if (s->handle == platform::InvalidHandle) {
-                _exit(2);
+    for (const int signalNumber : {SIGTERM, SIGKILL}) {
+        for (const std::string& sub : {std::string(), deep + "/"}) {
+            SCOPED_TRACE(std::to_string(signalNumber) + " " + std::to_string(sub.size()));
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                signal(SIGTERM, SIG_DFL);
+                platform::installTerminationCleanup();
+                runSettings.workDirectory = dir.path() + "/" + sub;
+                TempStream* s = new TempStream;  // left alive on purpose
+                if (s->handle == platform::InvalidHandle) {
+                    _exit(2);
+                }
+                fill(*s, {'a', 'b', 'c'});
+                raise(signalNumber);
+                _exit(1);
             }
-            raise(SIGTERM);
-            _exit(1);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), signalNumber);
+            EXPECT_TRUE(std::filesystem::is_empty(dir.file(deep)));
+            EXPECT_EQ(entries(), std::set<std::string>{deep.substr(0, 200)});
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), SIGTERM);
-        EXPECT_FALSE(dir.exists(sub + "Zartmp01.tmp"));
     }
 }
 

@@ -6,13 +6,15 @@
 
 #include "control/compat_parts.h"
 #include "control/control_syntax.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
 
 void emitControl(const EventSink& sink, int controller, int value) {
-    std::uint8_t bytes[3] = {0xB0, static_cast<std::uint8_t>(clampDataByte(controller)),
+    std::uint8_t bytes[3] = {midi::ControlChange,
+                             static_cast<std::uint8_t>(clampDataByte(controller)),
                              static_cast<std::uint8_t>(clampDataByte(value))};
     emitEvent(sink, bytes, 3);
 }

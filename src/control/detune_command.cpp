@@ -8,6 +8,7 @@
 #include "control/compat_parts.h"
 #include "control/voice_tables.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "part/current_velocity.h"
 #include "part/note_player.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::int32_t BendCentre = 8192;
 constexpr std::int32_t DetuneDivisor = -25;
-constexpr std::uint8_t FineTuning = 1;  // RPN 0/1
+using midi::rpn::FineTuning;
 constexpr std::int16_t OneTickGate = 8192 + 1;
 constexpr int RhythmLevelUnit = 16;
 

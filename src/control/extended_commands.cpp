@@ -10,6 +10,7 @@
 #include "control/midi_message_command.h"
 #include "control/system_exclusive.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "part/event_sink.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -41,14 +42,14 @@ void midiMessage(SongContext& song, PartState& part, TempStream& in, int) {
 // ORDER RESERVED: the order decides what a short word means.
 constexpr int ExtendedKeywordCount = 28;
 constexpr auto Keywords = std::to_array<Keyword>({
-    {"Reverb", 3, valueController, 91},
-    {"Chorus", 3, valueController, 93},
-    {"Variation", 3, valueController, 94},
-    {"Celeste", 3, valueController, 94},
-    {"Modulation", 3, valueController, 1},
-    {"Expression", 3, valueController, 11},
-    {"Volume", 3, valueController, 7},
-    {"Panpot", 3, valueController, 10},
+    {"Reverb", 3, valueController, midi::controller::Reverb},
+    {"Chorus", 3, valueController, midi::controller::Chorus},
+    {"Variation", 3, valueController, midi::controller::Variation},
+    {"Celeste", 3, valueController, midi::controller::Variation},
+    {"Modulation", 3, valueController, midi::controller::Modulation},
+    {"Expression", 3, valueController, midi::controller::Expression},
+    {"Volume", 3, valueController, midi::controller::Volume},
+    {"Panpot", 3, valueController, midi::controller::Pan},
     {"PitchBend", 3, pitchBendKeyword, 0},
     {"Tempo", 2, tempoKeyword, 0},
     {"MVolume", 4, masterVolumeKeyword, 0},
@@ -58,15 +59,15 @@ constexpr auto Keywords = std::to_array<Keyword>({
     {"NRPN", 4, parameterKeyword, NonRegisteredParameter},
     {"RPN", 3, parameterKeyword, RegisteredParameter},
     {"Channel", 2, channelKeyword, 0},
-    {"Hold", 1, controllerKeyword, 64},
-    {"Sostenuto", 4, controllerKeyword, 66},
-    {"Soft", 4, controllerKeyword, 67},
+    {"Hold", 1, controllerKeyword, midi::controller::Hold},
+    {"Sostenuto", 4, controllerKeyword, midi::controller::Sostenuto},
+    {"Soft", 4, controllerKeyword, midi::controller::Soft},
     {"Control", 3, controlKeyword, 0},
     {"Prog", 4, programKeyword, 0},
     {"PTime", 2, portamentoTimeKeyword, 0},
     {"Track", 2, trackKeyword, 0},
-    {"F0", 2, systemExclusive, 0xF0},
-    {"F7", 2, systemExclusive, 0xF7},
+    {"F0", 2, systemExclusive, midi::SystemExclusive},
+    {"F7", 2, systemExclusive, midi::EndOfExclusive},
     {"Message", 1, midiMessage, 0},
     {"Reset", 5, resetKeyword, 0},
 });

@@ -12,6 +12,7 @@
 #include "control/control_emission.h"
 #include "control/program_change.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
 #include "part/parameter_sender.h"
@@ -23,12 +24,7 @@
 namespace {
 
 constexpr std::int16_t ValuePlace = -1;
-constexpr int MonoController = 126;
-constexpr int PolyController = 127;
-constexpr int PortamentoTimeController = 5;
-constexpr int BankSelectMsb = 0;
-constexpr int BankSelectLsb = 32;
-constexpr std::uint8_t BendSensitivity = 0;
+using midi::rpn::BendSensitivity;
 constexpr int NoDataLsb = -1;
 constexpr int ChannelCount = 16;
 
@@ -65,32 +61,35 @@ void modeMessage(SongContext& song, PartState& part, TempStream& in, int control
 }  // namespace
 
 void valueController(SongContext& song, PartState& part, TempStream& in, int controller) {
-    const std::int16_t words[3] = {0xB0, static_cast<std::int16_t>(controller), ValuePlace};
+    const std::int16_t words[3] = {midi::ControlChange, static_cast<std::int16_t>(controller),
+                                   ValuePlace};
     parseContinuousChange(partSink(song, part), in, words, 3, ChangeKind::Value);
 }
 
 void pitchBendKeyword(SongContext& song, PartState& part, TempStream& in, int) {
-    const std::int16_t words[3] = {0xE0, ValuePlace, 0};
+    const std::int16_t words[3] = {midi::PitchBend, ValuePlace, 0};
     parseContinuousChange(partSink(song, part), in, words, 3, ChangeKind::PitchBend);
 }
 
 void tempoKeyword(SongContext& song, PartState& part, TempStream& in, int) {
-    const std::int16_t words[6] = {0xFF, 0x51, 0x03, ValuePlace, 0, 0};
+    const std::int16_t words[6] = {midi::MetaEvent, midi::meta::Tempo, 0x03, ValuePlace, 0, 0};
     parseContinuousChange(conductorSink(song, part), in, words, 6, ChangeKind::Tempo);
 }
 
 // The universal real-time master volume, LSB 0 and MSB the value.
 void masterVolumeKeyword(SongContext& song, PartState& part, TempStream& in, int) {
-    const std::int16_t words[9] = {0xF0, 0x07, 0x7F, 0x7F, 0x04, 0x01, 0x00, ValuePlace, 0xF7};
+    const std::int16_t words[9] = {
+        midi::SystemExclusive, 0x07, 0x7F, 0x7F, 0x04, 0x01, 0x00, ValuePlace,
+        midi::EndOfExclusive};
     parseContinuousChange(conductorSink(song, part), in, words, 9, ChangeKind::Value);
 }
 
 void monoKeyword(SongContext& song, PartState& part, TempStream& in, int) {
-    modeMessage(song, part, in, MonoController, 1);
+    modeMessage(song, part, in, midi::controller::MonoMode, 1);
 }
 
 void polyKeyword(SongContext& song, PartState& part, TempStream& in, int) {
-    modeMessage(song, part, in, PolyController, 0);
+    modeMessage(song, part, in, midi::controller::PolyMode, 0);
 }
 
 void sensitivityKeyword(SongContext& song, PartState& part, TempStream& in, int) {
@@ -182,8 +181,9 @@ void programKeyword(SongContext& song, PartState& part, TempStream& in, int) {
     const EventSink sink = partSink(song, part);
     if (bank) {
         const std::int32_t now = part.time;
-        emitAt(sink, now - 3, 0xB0, BankSelectMsb, at(list, 1));
-        emitAt(sink, now - 2, 0xB0, BankSelectLsb, list.count == 3 ? at(list, 2) : 0);
+        emitAt(sink, now - 3, midi::ControlChange, midi::controller::BankSelectMsb, at(list, 1));
+        emitAt(sink, now - 2, midi::ControlChange, midi::controller::BankSelectLsb,
+               list.count == 3 ? at(list, 2) : 0);
     }
     emitProgramChange(sink, program);
 }
@@ -193,7 +193,7 @@ void portamentoTimeKeyword(SongContext& song, PartState& part, TempStream& in, i
     if (!readSingleDataByte(in, time)) {
         return;
     }
-    emitControl(partSink(song, part), PortamentoTimeController, time);
+    emitControl(partSink(song, part), midi::controller::PortamentoTime, time);
     // The next '$' need not send controller 5 again.
     part.portamentoTime = static_cast<std::uint8_t>(time);
     part.portamentoTimeSent = true;

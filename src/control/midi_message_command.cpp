@@ -6,6 +6,7 @@
 #include "control/control_syntax.h"
 #include "control/extended_syntax.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "output/data_byte.h"
 #include "output/midi_quantity.h"
 #include "part/event_sink.h"
@@ -17,17 +18,16 @@ namespace {
 constexpr int MaxMessageBytes = 256;
 constexpr int MaxByteValue = 255;
 
-constexpr std::uint8_t EndOfTrackType = 0x2F;
-
 bool carriesLength(std::uint8_t status) {
-    return status == 0xF0 || status == 0xF7 || status == 0xFF;
+    return status == midi::SystemExclusive || status == midi::EndOfExclusive ||
+           status == midi::MetaEvent;
 }
 
 // A track holds channel messages, system exclusive and meta events only. A
 // system common or real-time status is no event there: a reader takes what
 // follows it for a delta time, and the rest of the track goes out of step.
 bool isFileEvent(std::uint8_t status) {
-    return (status >= 0x80 && status < 0xF0) || carriesLength(status);
+    return midi::isChannelStatus(status) || carriesLength(status);
 }
 
 // decodeQuantity ends a quantity at its fourth byte whatever that byte says;
@@ -52,10 +52,10 @@ bool isOneMessage(const ByteList& list) {
     }
     // The writer ends every track itself; an end written here would hide the
     // rest of the track from a reader.
-    if (bytes[0] == 0xFF && count > 1 && bytes[1] == EndOfTrackType) {
+    if (bytes[0] == midi::MetaEvent && count > 1 && bytes[1] == midi::meta::EndOfTrack) {
         return false;
     }
-    const std::size_t head = bytes[0] == 0xFF ? 2 : 1;
+    const std::size_t head = bytes[0] == midi::MetaEvent ? 2 : 1;
     if (carriesLength(bytes[0]) && count > head && quantityTooLong(bytes + head, count - head)) {
         return false;
     }
@@ -64,7 +64,7 @@ bool isOneMessage(const ByteList& list) {
 
 // The bytes after a channel status are data bytes.
 bool dataBytesFit(const ByteList& list) {
-    if (list.bytes[0] >= 0xF0) {
+    if (!midi::isChannelStatus(list.bytes[0])) {
         return true;
     }
     for (int i = 1; i < list.count; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "control/control_emission.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int PortamentoTimeController = 5;
-constexpr int PortamentoControlController = 84;
+using midi::controller::PortamentoControl;
+using midi::controller::PortamentoTime;
 
 // The sounding note's stored note-off is replaced by one written now.
 void endSoundingNoteNow(SongContext& song, PartState& part, SoundingNote& sounding) {
@@ -42,10 +43,10 @@ bool takeOverSoundingNotes(SongContext& song, PartState& part) {
 
 void startPortamento(SongContext& song, PartState& part) {
     if (!part.portamentoTimeSent) {
-        emitControl(partSink(song, part), PortamentoTimeController, part.portamentoTime);
+        emitControl(partSink(song, part), PortamentoTime, part.portamentoTime);
         part.portamentoTimeSent = true;
     }
-    emitControl(partSink(song, part), PortamentoControlController, part.soundingNotes[0].note);
+    emitControl(partSink(song, part), PortamentoControl, part.soundingNotes[0].note);
     part.portamentoNoteOffPending = true;
 }
 
@@ -67,7 +68,7 @@ void bendSlurCommand(SongContext& song, PartState& part, TempStream&, int) {
     }
     // A portamento of time 0 for this one slur; the next '$' sends the
     // part's own portamento time again.
-    emitControl(partSink(song, part), PortamentoTimeController, 0);
+    emitControl(partSink(song, part), PortamentoTime, 0);
     part.portamentoTimeSent = true;
     startPortamento(song, part);
     part.portamentoTimeSent = false;

@@ -8,6 +8,7 @@
 
 #include "control/change_message.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
@@ -51,11 +52,12 @@ void emitAt(const EventSink& sink, std::int32_t time, std::uint8_t status, int f
 // RPN 0 around the note's start, written here directly: it belongs to this
 // note, not to the part's parameter writes with their shared null pair.
 void sendBendRange(const EventSink& sink, std::int32_t noteStart, int range) {
-    emitAt(sink, noteStart - 2, 0xB0, 101, 0);
-    emitAt(sink, noteStart - 1, 0xB0, 100, 0);
-    emitAt(sink, noteStart, 0xB0, 6, range);
-    emitAt(sink, noteStart + 1, 0xB0, 101, 0x7F);
-    emitAt(sink, noteStart + 2, 0xB0, 100, 0x7F);
+    using namespace midi::controller;
+    emitAt(sink, noteStart - 2, midi::ControlChange, RpnMsb, midi::rpn::BendSensitivity);
+    emitAt(sink, noteStart - 1, midi::ControlChange, RpnLsb, midi::rpn::BendSensitivity);
+    emitAt(sink, noteStart, midi::ControlChange, DataEntryMsb, range);
+    emitAt(sink, noteStart + 1, midi::ControlChange, RpnMsb, midi::rpn::Null);
+    emitAt(sink, noteStart + 2, midi::ControlChange, RpnLsb, midi::rpn::Null);
 }
 
 // A speed against the direction of the glide never reaches the note; its
@@ -63,7 +65,7 @@ void sendBendRange(const EventSink& sink, std::int32_t noteStart, int range) {
 void emitBendAt(const EventSink& sink, std::int32_t time, std::int64_t bend) {
     const auto v =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(bend, MinBend, MaxBend) + BendCentre);
-    emitAt(sink, time, 0xE0, v & 0x7F, (v >> 7) & 0x7F);
+    emitAt(sink, time, midi::PitchBend, v & 0x7F, (v >> 7) & 0x7F);
 }
 
 }  // namespace

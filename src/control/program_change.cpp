@@ -8,6 +8,7 @@
 #include "control/compat_parts.h"
 #include "control/voice_tables.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int RhythmVoiceLimit = 192;
 constexpr int RhythmLevelSteps = 32;
-constexpr int SsgVolumeController = 0x0B;
+constexpr int SsgVolumeController = midi::controller::Expression;
 constexpr int SsgVelocityScale = 8;
 constexpr int SsgWaveformLevel = 3;
 
@@ -46,7 +47,7 @@ void registerSsgWaveform(SongContext& song, PartState& part, int voice) {
         slot.owner = static_cast<std::int8_t>(part.partIndex);
         slot.definition = static_cast<std::uint8_t>(voice);
         slot.messageTemplate.fill(0);
-        slot.messageTemplate[0] = 0xB0;
+        slot.messageTemplate[0] = midi::ControlChange;
         slot.messageTemplate[1] = SsgVolumeController;
         slot.messageTemplate[2] = -1;  // the value
         slot.count = 3;
@@ -142,6 +143,6 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
 void emitProgramChange(const EventSink& sink, int program) {
     // One tick early, so that a note struck at the current time already
     // sounds with the new program.
-    std::uint8_t bytes[2] = {0xC0, static_cast<std::uint8_t>(program - 1)};
+    std::uint8_t bytes[2] = {midi::ProgramChange, static_cast<std::uint8_t>(program - 1)};
     emitEventAt(sink, sink.part->time - 1, bytes, 2);
 }

@@ -8,6 +8,7 @@
 #include "control/byte_list.h"
 #include "control/extended_syntax.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint8_t EndOfExclusive = 0xF7;
+using midi::EndOfExclusive;
 // Where the checksum of SR starts: behind the maker, device, model and
 // command bytes of a Roland-style message.
 constexpr int AddressStart = 4;
@@ -83,7 +84,7 @@ void readItem(SongContext& song, FileStream& in, Assembly& message, int first) {
                 return;
             }
             if (!in.atEnd && second == 'R') {
-                if (message.status == 0xF0) {
+                if (message.status == midi::SystemExclusive) {
                     song.checksumAccumulator = 0;
                 }
                 appendChecksum(message, song.checksumAccumulator, AddressStart);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -22,8 +23,8 @@ std::array<std::uint8_t, TempoMessageLength> tempoMessage(int beatsPerMinute) {
     // the slowest tempo it can hold is the nearest.
     const std::int32_t u =
         std::min(MicrosecondsPerMinute / std::max(beatsPerMinute, 1), MaxQuarterMicroseconds);
-    return {0xFF,
-            0x51,
+    return {midi::MetaEvent,
+            midi::meta::Tempo,
             0x03,
             static_cast<std::uint8_t>((u >> 16) & 0xFF),
             static_cast<std::uint8_t>((u >> 8) & 0xFF),

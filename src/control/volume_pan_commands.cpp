@@ -6,6 +6,7 @@
 #include "control/continuous_change.h"
 #include "control/control_emission.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
@@ -13,17 +14,11 @@
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
-namespace {
-
-constexpr int PanController = 10;
-
-}  // namespace
-
 void volumeCommand(SongContext& song, PartState& part, TempStream& in, int) {
     skipBlanks(in);
     if (in.peek() == '(') {
-        const std::int16_t volume[3] = {0xB0, static_cast<std::int16_t>(runSettings.xController),
-                                        -1};
+        const std::int16_t volume[3] = {midi::ControlChange,
+                                        static_cast<std::int16_t>(runSettings.xController), -1};
         parseContinuousChange(partSink(song, part), in, volume, 3, ChangeKind::Value);
         return;
     }
@@ -50,5 +45,5 @@ void panCommand(SongContext& song, PartState& part, TempStream& in, int) {
         reportError(ErrorCode::OutOfRange);
         return;
     }
-    emitControl(partSink(song, part), PanController, n);
+    emitControl(partSink(song, part), midi::controller::Pan, n);
 }

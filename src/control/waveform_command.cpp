@@ -8,6 +8,7 @@
 #include "control/change_generator.h"
 #include "control/control_syntax.h"
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 #include "part/length_reader.h"
 #include "part/song_context.h"
@@ -17,8 +18,8 @@
 namespace {
 
 constexpr std::int16_t MarkedPlace = -1;
-constexpr int FirstStatusByte = 0x80;
-constexpr int FirstSystemByte = 0xF0;
+constexpr int FirstStatusByte = midi::StatusBit;
+constexpr int FirstSystemByte = midi::SystemExclusive;
 constexpr int MaxWordByte = 0xFF;
 constexpr int MaxDataWord = 0x7F;
 

@@ -1,15 +1,23 @@
 // The one global record of a run and its defaults.
 #include "core/run_settings.h"
 
+#include "core/midi_vocabulary.h"
 #include "platform/temp_directory.h"
 
 namespace {
 
 // Bank select 1/0, program 0x50, NRPN 1/0x64 set to 0x72, RPN MSB 127.
+// clang-format off
 constexpr std::array<std::uint8_t, 20> DefaultSsgInitMessage = {
-    0xB0, 0x00, 0x01, 0xB0, 0x20, 0x00, 0xC0, 0x50, 0xB0, 0x63,
-    0x01, 0xB0, 0x62, 0x64, 0xB0, 0x06, 0x72, 0xB0, 0x65, 0x7F,
+    midi::ControlChange, midi::controller::BankSelectMsb, 0x01,
+    midi::ControlChange, midi::controller::BankSelectLsb, 0x00,
+    midi::ProgramChange, 0x50,
+    midi::ControlChange, midi::controller::NrpnMsb, 0x01,
+    midi::ControlChange, midi::controller::NrpnLsb, 0x64,
+    midi::ControlChange, midi::controller::DataEntryMsb, 0x72,
+    midi::ControlChange, midi::controller::RpnMsb, midi::rpn::Null,
 };
+// clang-format on
 
 std::string defaultWorkDirectory() {
     const std::optional<std::string> value = platform::temporaryDirectoryFromEnvironment();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -18,8 +19,8 @@ namespace {
 // A whole note (4 quarters) must still fit a 16-bit length.
 constexpr std::int16_t MaxResolution = 8191;
 constexpr std::int16_t MinStepCheckLevel = 4;
-constexpr std::uint16_t ExpressionController = 11;
-constexpr std::uint16_t VolumeController = 7;
+constexpr std::uint16_t ExpressionController = midi::controller::Expression;
+constexpr std::uint16_t VolumeController = midi::controller::Volume;
 
 char upper(char ch) {
     return static_cast<char>(upperAscii(static_cast<unsigned char>(ch)));

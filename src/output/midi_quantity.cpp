@@ -2,6 +2,8 @@
 // MIDI message.
 #include "output/midi_quantity.h"
 
+#include "core/midi_vocabulary.h"
+
 std::int32_t decodeQuantity(const std::uint8_t* bytes, std::size_t available, std::size_t& used) {
     std::int32_t value = 0;
     used = 0;
@@ -22,17 +24,20 @@ std::size_t messageLength(const std::uint8_t* bytes, std::size_t available) {
         return 1;
     }
     const std::uint8_t status = bytes[0];
-    if ((status >= 0x80 && status <= 0xBF) || (status >= 0xE0 && status <= 0xEF)) {
+    if ((status >= midi::NoteOff && status < midi::ProgramChange) ||
+        (status >= midi::PitchBend && status < midi::SystemExclusive)) {
         return 3;
     }
-    if ((status >= 0xC0 && status <= 0xDF) || status == 0xF1 || status == 0xF3) {
+    if ((status >= midi::ProgramChange && status < midi::PitchBend) ||
+        status == midi::TimeCodeQuarter || status == midi::SongSelect) {
         return 2;
     }
-    if (status == 0xF2) {
+    if (status == midi::SongPosition) {
         return 3;
     }
-    if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
-        const std::size_t head = status == 0xFF ? 2 : 1;
+    if (status == midi::SystemExclusive || status == midi::EndOfExclusive ||
+        status == midi::MetaEvent) {
+        const std::size_t head = status == midi::MetaEvent ? 2 : 1;
         if (available <= head) {
             return available + 1;
         }

@@ -9,6 +9,7 @@
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "source/file_stream.h"
@@ -25,24 +26,25 @@ int fixedDataBytes(std::uint8_t status) {
     if (status < 0x10) {
         return 2;  // deleted event or placeholder
     }
-    if (status < 0x80) {
+    if (!midi::isStatus(status)) {
         return 0;  // time-only event
     }
-    if (status < 0xC0 || (status >= 0xE0 && status < 0xF0)) {
+    if (status < midi::ProgramChange ||
+        (midi::isChannelStatus(status) && status >= midi::PitchBend)) {
         return 2;
     }
-    if (status < 0xE0) {
+    if (status < midi::PitchBend) {
         return 1;
     }
     switch (status) {
-        case 0xF0:
-        case 0xF7:
-        case 0xFF:
+        case midi::SystemExclusive:
+        case midi::EndOfExclusive:
+        case midi::MetaEvent:
             return -1;
-        case 0xF1:
-        case 0xF3:
+        case midi::TimeCodeQuarter:
+        case midi::SongSelect:
             return 1;
-        case 0xF2:
+        case midi::SongPosition:
             return 2;
         default:
             return 0;
@@ -206,7 +208,7 @@ void SmfWriter::readEventBody(int stream, Event& e) {
     const int fixed = fixedDataBytes(e.status);
     int count = fixed;
     if (fixed < 0) {
-        if (e.status == 0xFF) {
+        if (e.status == midi::MetaEvent) {
             const int type = readByte(stream);
             if (type < 0) {
                 return;
@@ -262,8 +264,10 @@ bool SmfWriter::findRecordInPage(int stream, PageRecord& r) const {
     const std::uint8_t* bytes = readPointer[static_cast<std::size_t>(stream)];
     r.tag = static_cast<std::int16_t>(stream - (PartStreamBase - 1));
     // A part's usual record: a one-byte delta and a three-byte channel message.
-    if (stream >= PartStreamBase && available >= 4 && bytes[0] < 0x80 && bytes[1] >= 0x80 &&
-        (bytes[1] < 0xC0 || (bytes[1] >= 0xE0 && bytes[1] < 0xF0))) {
+    if (stream >= PartStreamBase && available >= 4 && !midi::isStatus(bytes[0]) &&
+        midi::isStatus(bytes[1]) &&
+        (bytes[1] < midi::ProgramChange ||
+         (bytes[1] >= midi::PitchBend && bytes[1] < midi::SystemExclusive))) {
         r.quantityBytes = 1;
         r.delta = bytes[0];
         r.status = bytes[1];
@@ -380,10 +384,11 @@ std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
     while (used + 2 < available) {
         const std::uint8_t delta = bytes[used];
         const std::uint8_t status = bytes[used + 1];
-        if (delta >= 0x80 || status < 0x80 || status >= 0xF0) {
+        if (midi::isStatus(delta) || !midi::isChannelStatus(status)) {
             break;
         }
-        const std::int32_t size = (status & 0xE0) == 0xC0 ? 3 : 4;
+        // Program change and channel pressure carry one data byte.
+        const std::int32_t size = (status & 0xE0) == midi::ProgramChange ? 3 : 4;
         if (used + size > available) {
             break;
         }
@@ -403,7 +408,7 @@ std::int32_t SmfWriter::copyChannelMessageRun(int stream, std::int64_t& time) {
 // in status position is never stored; written to the file it would be read as
 // running status, so it is carried like them.
 bool SmfWriter::isWrittenKind(std::uint8_t status) const {
-    return status >= 0x80;
+    return midi::isStatus(status);
 }
 
 void SmfWriter::writeHeader(int format) {
@@ -460,16 +465,19 @@ std::size_t SmfWriter::chooseNextStream(
 }
 
 bool SmfWriter::isNoteOn(const Event& e) {
-    return e.complete && (e.status & 0xF0) == 0x90 && e.size() == 2 && e.data()[1] != 0;
+    return e.complete && midi::kindOf(e.status) == midi::NoteOn && e.size() == 2 &&
+           e.data()[1] != 0;
 }
 
 // A note-off (either form) of the key and channel that the note-on strikes.
 bool SmfWriter::endsNote(const Event& e, const Event& noteOn) {
-    if (!e.complete || e.size() != 2 || (e.status & 0x0F) != (noteOn.status & 0x0F) ||
+    if (!e.complete || e.size() != 2 ||
+        (e.status & midi::ChannelMask) != (noteOn.status & midi::ChannelMask) ||
         e.data()[0] != noteOn.data()[0]) {
         return false;
     }
-    return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data()[1] == 0);
+    return midi::kindOf(e.status) == midi::NoteOff ||
+           (midi::kindOf(e.status) == midi::NoteOn && e.data()[1] == 0);
 }
 
 // The streams are merged by the absolute times of their events (see
@@ -570,8 +578,8 @@ void SmfWriter::writeEndOfTrack(const Merge& m) {
     }
     writeQuantity(static_cast<std::int32_t>(
         std::min<std::int64_t>(endTime - m.lastWritten, std::int64_t{MaxQuantity} + 1)));
-    writeByte(0xFF);
-    writeByte(0x2F);
+    writeByte(midi::MetaEvent);
+    writeByte(midi::meta::EndOfTrack);
     writeByte(0x00);
 }
 

@@ -4,6 +4,7 @@
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
+#include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 
 void TrackWriter::attach(TrackStore& s, int stream) {
@@ -37,9 +38,9 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     // the one before, in the page that is open.
     // Positions are never negative, so the unsigned forms give the same.
     const unsigned open = static_cast<std::uint32_t>(nextPosition) % StorePageSize;
-    if (count == 3 && static_cast<std::uint32_t>(delta) < 0x80 && bytes[0] < 0xF0 &&
-        open - 1 < StorePageSize - 4) {
-        bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+    if (count == 3 && static_cast<std::uint32_t>(delta) < 0x80 &&
+        bytes[0] < midi::SystemExclusive && open - 1 < StorePageSize - 4) {
+        bytes[0] = midi::withChannel(bytes[0], channel);
         std::uint8_t* out = writePointer;
         out[0] = static_cast<std::uint8_t>(delta);
         out[1] = bytes[0];
@@ -57,8 +58,8 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
     }
     std::uint8_t quantity[MaxQuantityBytes];
     const int quantityBytes = encodeQuantity(delta, quantity);
-    if (count > 0 && bytes[0] < 0xF0) {
-        bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+    if (count > 0 && bytes[0] < midi::SystemExclusive) {
+        bytes[0] = midi::withChannel(bytes[0], channel);
     }
     // Most events fit into the page that is open: copied in one step.
     const int used = nextPosition % StorePageSize;

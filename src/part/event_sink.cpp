@@ -2,7 +2,10 @@
 // sent on and the track of the MIDI file it belongs to.
 #include "part/event_sink.h"
 
+#include <array>
+
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "part/song_context.h"
 
 namespace {
@@ -56,7 +59,7 @@ int emitEventAt(const EventSink& sink, std::int32_t time, std::uint8_t* bytes, i
     track.time = time;
     // Deleted events and placeholders carry only time; the conductor's events
     // belong to no part.
-    if (length > 0 && bytes[0] >= 0x80 && sink.outputTrack != ConductorTrack &&
+    if (length > 0 && midi::isStatus(bytes[0]) && sink.outputTrack != ConductorTrack &&
         sink.outputTrack <= PartCount) {
         song.placedEvents[static_cast<std::size_t>(sink.outputTrack - 1)] = true;
     }
@@ -78,6 +81,11 @@ int emitNullEvent(const EventSink& sink) {
 }
 
 int emitNoteOff(const EventSink& sink, int note) {
-    std::uint8_t bytes[3] = {0x90, static_cast<std::uint8_t>(note), 0x00};
-    return emitEvent(sink, bytes, 3);
+    std::array<std::uint8_t, 3> bytes = midi::noteOffMessage(static_cast<std::uint8_t>(note));
+    return emitEvent(sink, bytes.data(), 3);
+}
+
+int emitNoteOffAt(const EventSink& sink, std::int32_t time, int note) {
+    std::array<std::uint8_t, 3> bytes = midi::noteOffMessage(static_cast<std::uint8_t>(note));
+    return emitEventAt(sink, time, bytes.data(), 3);
 }

@@ -55,5 +55,6 @@ int findFreeInternalTrack(const SongContext& song, std::int32_t time);
 // emitEvent of the deleted event 00 00 00, which carries only its delta time.
 int emitNullEvent(const EventSink& sink);
 
-// emitEvent of a note-off, stored as a note-on of velocity 0.
+// emitEvent and emitEventAt of a note-off (midi::noteOffMessage).
 int emitNoteOff(const EventSink& sink, int note);
+int emitNoteOffAt(const EventSink& sink, std::int32_t time, int note);

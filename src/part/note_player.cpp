@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "part/event_sink.h"
 #include "part/gate_reader.h"
@@ -15,11 +16,8 @@
 
 namespace {
 
-constexpr std::uint8_t NoteOn = 0x90;
-constexpr std::uint8_t PitchBend = 0xE0;
 constexpr std::int32_t BendCentre = 8192;
 constexpr int MaxBendRange = 24;
-constexpr std::uint8_t BendSensitivity = 0;  // RPN 0
 constexpr std::uint8_t CompatStrikeVelocity = 120;
 
 // In compatibility mode the SSG parts (the fourth to sixth) keep their
@@ -30,7 +28,7 @@ bool isSsgPart(const PartState& part) {
 
 void emitBend(const EventSink& sink, std::int32_t bend) {
     const std::int32_t v = bend + BendCentre;
-    std::uint8_t bytes[3] = {PitchBend, static_cast<std::uint8_t>(v & 0x7F),
+    std::uint8_t bytes[3] = {midi::PitchBend, static_cast<std::uint8_t>(v & 0x7F),
                              static_cast<std::uint8_t>((v >> 7) & 0x7F)};
     emitEvent(sink, bytes, 3);
 }
@@ -57,7 +55,8 @@ void bendToNote(SongContext& song, PartState& part, std::uint8_t& note) {
     }
     const std::int32_t bend = std::clamp(diff * BendCentre / range, -BendCentre, BendCentre - 1);
     if (part.bendRange != range) {
-        sendRpn(song, part, BendSensitivity, BendSensitivity, static_cast<std::uint8_t>(range), -1);
+        sendRpn(song, part, midi::rpn::BendSensitivity, midi::rpn::BendSensitivity,
+                static_cast<std::uint8_t>(range), -1);
         part.bendRange = static_cast<std::uint8_t>(range);
     }
     emitBend(partSink(song, part), bend);
@@ -89,7 +88,7 @@ void startNote(SongContext& song, PartState& part, std::uint8_t velocity, std::u
     if (runSettings.compatMode != 0 && !isSsgPart(part)) {
         v = std::max(v - 64, 0) * 2;
     }
-    std::uint8_t bytes[3] = {NoteOn, note, static_cast<std::uint8_t>(v)};
+    std::uint8_t bytes[3] = {midi::NoteOn, note, static_cast<std::uint8_t>(v)};
     emitEvent(partSink(song, part), bytes, 3);
 }
 
@@ -140,9 +139,8 @@ void playNote(SongContext& song, PartState& part, std::uint8_t velocity, std::ui
         // The note-off lies beyond the note's end, after events the part may
         // write in the meantime: it goes to an internal track.
         part.advance(length);
-        std::uint8_t bytes[3] = {NoteOn, note, 0x00};
         const EventSink sink = partSink(song, part);
-        recordNoteOff(sink, emitEventAt(sink, part.time - length + sounding, bytes, 3));
+        recordNoteOff(sink, emitNoteOffAt(sink, part.time - length + sounding, note));
     } else {
         part.advance(sounding);
         const EventSink sink = partSink(song, part);
@@ -157,7 +155,7 @@ void restoreSlurredNoteOffs(SongContext& song, PartState& part) {
     if (part.bendSlur != BendSlur::Pending) {
         return;
     }
-    const auto noteOff = static_cast<std::uint8_t>(NoteOn | (part.channel & 0x0F));
+    const std::uint8_t noteOff = midi::noteOffStatus(part.channel);
     for (int i = 0; i < part.soundingCount; ++i) {
         const SoundingNote& sounding = part.soundingNotes[static_cast<std::size_t>(i)];
         restoreStoredEvent(song, StoredEventRef{sounding.track, sounding.eventPos}, noteOff);

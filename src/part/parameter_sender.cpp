@@ -1,20 +1,16 @@
 // RPN and NRPN writes with their trailing null pair.
 #include "part/parameter_sender.h"
 
+#include "core/midi_vocabulary.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
 #include "part/stored_event.h"
 
 namespace {
 
-constexpr std::uint8_t ControlChange = 0xB0;
-constexpr std::uint8_t DataEntryMsb = 6;
-constexpr std::uint8_t DataEntryLsb = 38;
-constexpr std::uint8_t RpnMsb = 101;
-constexpr std::uint8_t RpnLsb = 100;
-constexpr std::uint8_t NrpnMsb = 99;
-constexpr std::uint8_t NrpnLsb = 98;
-constexpr std::uint8_t NullParameter = 0x7F;
+using midi::ControlChange;
+using midi::rpn::Null;
+using namespace midi::controller;
 
 int control(const EventSink& sink, std::uint8_t controller, std::uint8_t value) {
     std::uint8_t bytes[3] = {ControlChange, controller, static_cast<std::uint8_t>(value & 0x7F)};
@@ -66,9 +62,9 @@ void sendParameter(SongContext& song, PartState& part, std::uint8_t selectMsbCon
         cancelStoredEvent(song, part.parameterNullEvents[0]);
         cancelStoredEvent(song, part.parameterNullEvents[1]);
     }
-    const int first = controlAt(sink, now + lead, RpnMsb, NullParameter);
+    const int first = controlAt(sink, now + lead, RpnMsb, Null);
     part.parameterNullEvents[0] = storedEventAt(sink, first);
-    const int second = controlAt(sink, now + 2 * lead, RpnLsb, NullParameter);
+    const int second = controlAt(sink, now + 2 * lead, RpnLsb, Null);
     part.parameterNullEvents[1] = storedEventAt(sink, second);
     part.lastParameterTime = now;
 }

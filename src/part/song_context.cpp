@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/fatal_stop.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
@@ -141,7 +142,7 @@ void SongContext::sendSsgInitialisation() {
         if (length > listLength - at) {
             break;
         }
-        if (list[at] < 0x80) {
+        if (!midi::isStatus(list[at])) {
             at += length;
             continue;
         }

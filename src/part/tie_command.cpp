@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::uint8_t NoteOn = 0x90;
 constexpr int StatementEnd = ';';
 
 using Selection = std::array<bool, MaxSoundingNotes>;
@@ -78,8 +77,7 @@ void moveNoteOff(SongContext& song, PartState& part, SoundingNote& entry, std::i
     const EventSink sink = partSink(song, part);
     int stream = -1;
     if (beyondLength) {
-        std::uint8_t bytes[3] = {NoteOn, entry.note, 0x00};
-        stream = emitEventAt(sink, part.time - length + sounding, bytes, 3);
+        stream = emitNoteOffAt(sink, part.time - length + sounding, entry.note);
     } else {
         stream = emitNoteOff(sink, entry.note);
     }

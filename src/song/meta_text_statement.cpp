@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
 #include "part/event_sink.h"
@@ -77,7 +78,7 @@ MetaEvent readMetaText(TempStream& in, int type) {
         }
     }
     MetaEvent event;
-    event.bytes[0] = 0xFF;
+    event.bytes[0] = midi::MetaEvent;
     event.bytes[1] = static_cast<std::uint8_t>(type);
     event.length = 2 + encodeQuantity(count, &event.bytes[2]);
     for (int i = 0; i < count; ++i) {

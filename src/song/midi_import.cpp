@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 #include "part/event_sink.h"
 #include "part/note_player.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr std::size_t MaxNameLength = platform::MaxPath - 1;
 constexpr int PrefixLength = 128;
-constexpr std::uint8_t FirstRunningStatus = 0x80;
+constexpr std::uint8_t FirstRunningStatus = midi::NoteOff;
 constexpr std::int64_t LatestTime = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t TrackTimeLimit = std::int64_t{1} << 47;
 
@@ -226,14 +227,15 @@ Step MidiFileReader::readEvent() {
     // conversion cannot overflow.
     trackTime = std::min(trackTime + std::int64_t{*delta}, TrackTimeLimit);
     int status = *read;
-    if (status < 0x80) {
+    if (!midi::isStatus(status)) {
         file.skip(-1);
         status = runningStatus;
-    } else if (status != 0xFF) {
+    } else if (status != midi::MetaEvent) {
         runningStatus = static_cast<std::uint8_t>(status);
     }
-    channel = static_cast<std::uint8_t>(status & 0x0F);
-    if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
+    channel = static_cast<std::uint8_t>(status & midi::ChannelMask);
+    if (status == midi::SystemExclusive || status == midi::EndOfExclusive ||
+        status == midi::MetaEvent) {
         return lengthMessage(status);
     }
     return fixedMessage(status);
@@ -244,17 +246,19 @@ Step MidiFileReader::fixedMessage(int status) {
     // A system common or real-time status there means the reading is out of
     // step with the file, and stored it would put a reader of the song's
     // file out of step too.
-    if (status >= 0xF0) {
+    if (!midi::isChannelStatus(status)) {
         return damaged();
     }
-    const int kind = status & 0xF0;
-    const int count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;  // data bytes
+    const int kind = midi::kindOf(static_cast<std::uint8_t>(status));
+    const int count = kind == midi::ProgramChange || kind == midi::ChannelPressure ? 1 : 2;
     if (!inFile(count)) {
         return damaged();
     }
     const int controller = file.peek();
     if ((filter & import_filter::Programs) != 0 &&
-        (kind == 0xC0 || (kind == 0xB0 && (controller == 0 || controller == 32)))) {
+        (kind == midi::ProgramChange ||
+         (kind == midi::ControlChange && (controller == midi::controller::BankSelectMsb ||
+                                          controller == midi::controller::BankSelectLsb)))) {
         file.seek(file.position + count);
         return Step::Next;
     }
@@ -264,7 +268,7 @@ Step MidiFileReader::fixedMessage(int status) {
         const int b = file.readNext();
         // A status byte where data belongs: the file is damaged here, and the
         // event stored with it would be read back out of step.
-        if (b >= 0x80) {
+        if (midi::isStatus(b)) {
             return damaged();
         }
         event.put(b);
@@ -274,7 +278,7 @@ Step MidiFileReader::fixedMessage(int status) {
 
 Step MidiFileReader::lengthMessage(int status) {
     int type = -1;
-    if (status == 0xFF) {
+    if (status == midi::MetaEvent) {
         const std::optional<int> t = byte();
         if (!t) {
             return damaged();
@@ -288,16 +292,18 @@ Step MidiFileReader::lengthMessage(int status) {
     }
     const std::int32_t end = file.position + static_cast<std::int32_t>(*length);
     bool dropped = false;
-    if (status != 0xFF) {
+    if (status != midi::MetaEvent) {
         dropped = (filter & import_filter::SystemExclusive) != 0;
-    } else if (type == 0x2F) {
+    } else if (type == midi::meta::EndOfTrack) {
         file.seek(end);
         return Step::TrackEnd;
     } else {
-        dropped = (type >= 0x01 && type <= 0x0F && (filter & import_filter::Texts) != 0) ||
-                  (type == 0x51 && (filter & import_filter::Tempo) != 0) ||
-                  (type == 0x58 && (filter & import_filter::TimeSignature) != 0) ||
-                  (type == 0x59 && (filter & import_filter::KeySignature) != 0);
+        // Types 1 to 15 are the texts.
+        dropped =
+            (type >= midi::meta::Text && type <= 0x0F && (filter & import_filter::Texts) != 0) ||
+            (type == midi::meta::Tempo && (filter & import_filter::Tempo) != 0) ||
+            (type == midi::meta::TimeSignature && (filter & import_filter::TimeSignature) != 0) ||
+            (type == midi::meta::KeySignature && (filter & import_filter::KeySignature) != 0);
     }
     if (dropped) {
         file.seek(end);

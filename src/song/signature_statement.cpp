@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 #include "part/note_reader.h"
 #include "part/song_context.h"
 #include "song/conductor_events.h"
@@ -60,9 +61,10 @@ std::optional<Signature> readBeat(TempStream& in) {
         reportError(ErrorCode::OutOfRange);
         return std::nullopt;
     }
-    return Signature{{0xFF, 0x58, 0x04, static_cast<std::uint8_t>(numerator),
-                      static_cast<std::uint8_t>(power), 0x00, 0x08},
-                     7};
+    return Signature{
+        {midi::MetaEvent, midi::meta::TimeSignature, 0x04, static_cast<std::uint8_t>(numerator),
+         static_cast<std::uint8_t>(power), 0x00, 0x08},
+        7};
 }
 
 // The mode character ends the key. Found missing (the statement ends
@@ -110,8 +112,8 @@ std::optional<Signature> readKey(SongContext& song, TempStream& in) {
             static_cast<std::size_t>(((pitch % Semitones) + Semitones) % Semitones);
         sharps = *minor ? MinorKeys[pitchClass] : MajorKeys[pitchClass];
     }
-    return Signature{{0xFF, 0x59, 0x02, static_cast<std::uint8_t>(sharps),
-                      static_cast<std::uint8_t>(*minor ? 1 : 0)},
+    return Signature{{midi::MetaEvent, midi::meta::KeySignature, 0x02,
+                      static_cast<std::uint8_t>(sharps), static_cast<std::uint8_t>(*minor ? 1 : 0)},
                      5};
 }
 

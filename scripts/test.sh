@@ -9,6 +9,7 @@ command -v cmake >/dev/null 2>&1 || need="$need cmake"
 command -v g++ >/dev/null 2>&1 || need="$need g++"
 command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+[ -f /usr/include/nlohmann/json.hpp ] || need="$need nlohmann-json3-dev"
 command -v midicsv >/dev/null 2>&1 || need="$need midicsv"
 # Wanted, not needed: the manual-page check is skipped where man is missing,
 # so only root, who can install it, gets it.

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
+#include "core/report.h"
 #include "core/run_settings.h"
 #include "core/stage_hooks.h"
 #include "platform/system.h"
@@ -118,35 +120,97 @@ constexpr const char* OmittedMessage = "\n以降の%ld件のエラーと警告�
 long shownReports = 0;
 long omittedReports = 0;
 
+// The text filled from the arguments. The text comes from our own tables;
+// only the report's arguments are outside data, and they are filled in as
+// arguments, never as a format.
+std::string filledText(const char* text, std::va_list arguments) {
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int size = std::vsnprintf(nullptr, 0, text, measuring);
+    va_end(measuring);
+    if (size <= 0) {
+        return "";
+    }
+    std::string filled(static_cast<std::size_t>(size) + 1, '\0');
+    std::vsnprintf(filled.data(), filled.size(), text, arguments);
+    filled.resize(static_cast<std::size_t>(size));
+    return filled;
+}
+
+void writeText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void showOnConsole(const Report& r, const ReportPlace& place, const std::string& details) {
+    switch (runSettings.messageFormat) {
+        case MessageFormat::Console: {
+            writeText(place.display);
+            std::array<char, ReportLineSize> heading{};
+            std::snprintf(heading.data(), heading.size(),
+                          r.severity == Severity::Error ? "[Error %.3d] " : "[Warning %.3d] ",
+                          r.code);
+            writeText(heading.data() + r.text.substr(0, r.text.size() - details.size()) + '\n');
+            if (!details.empty()) {
+                writeText(details.substr(1) + '\n');
+            }
+            break;
+        }
+        case MessageFormat::Gcc:
+            writeText(gccReportLine(r));
+            break;
+        case MessageFormat::Json:
+            writeText(jsonReportLine(r));
+            break;
+    }
+}
+
 // Shows the report, or only counts it once MaxShownReports have been shown.
-// False when it was not shown.
-bool report(const char* heading, int code, const char* text, std::va_list arguments) {
+// False when it was not shown. Details, when there are any, end the text and
+// start with the blank that joins them to it on one line.
+bool report(Severity severity, int code, const std::string& text,
+            const std::string& details = "") {
     if (shownReports >= MaxShownReports) {
         ++omittedReports;
         return false;
     }
     ++shownReports;
-    if (stageHooks.showLocation != nullptr) {
-        stageHooks.showLocation();
-    }
-    std::array<char, ReportLineSize> line{};
-    std::snprintf(line.data(), line.size(), heading, code, text);
-    // The line comes from our own tables; only the report's arguments are
-    // outside data, and they are filled in as arguments, never as a format.
-    std::vfprintf(stdout, line.data(), arguments);
+    const ReportPlace place =
+        stageHooks.locateReport != nullptr ? stageHooks.locateReport() : ReportPlace{};
+    Report r;
+    r.severity = severity;
+    r.code = code;
+    r.file = place.file;
+    r.line = place.line;
+    r.column = place.column;
+    r.length = place.length;
+    r.text = text + details;
+    r.source = place.source;
+    showOnConsole(r, place, details);
+    deliverToSink(r);
     return true;
 }
 
-bool reportErrorWith(ErrorCode code, std::va_list arguments) {
+bool reportErrorText(ErrorCode code, const std::string& text, const std::string& details = "") {
     const int number = static_cast<int>(code);
-    const bool shown = report("[Error %.3d] %s\n", number, errorText(number), arguments);
+    const bool shown = report(Severity::Error, number, text, details);
     lastErrorCode = static_cast<std::int16_t>(number);
     return shown;
 }
 
-bool reportWarningWith(WarningCode code, std::va_list arguments) {
-    const int number = static_cast<int>(code);
-    return report("[Warning %.3d] %s\n", number, warningText(number), arguments);
+bool reportWarningText(WarningCode code, const std::string& text,
+                       const std::string& details = "") {
+    return report(Severity::Warning, static_cast<int>(code), text, details);
+}
+
+void waitForKeyIfAsked() {
+    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
+        std::fflush(stdout);
+        platform::readKeyWithoutEcho();
+    }
+}
+
+std::string joinedDetails(const std::string& details) {
+    return details.empty() ? "" : ' ' + details;
 }
 
 }  // namespace
@@ -163,49 +227,41 @@ const char* warningText(int code) {
 void reportError(ErrorCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    const bool shown = reportErrorWith(code, arguments);
+    const std::string text = filledText(errorText(static_cast<int>(code)), arguments);
     va_end(arguments);
-    if (shown) {
+    if (reportErrorText(code, text)) {
         waitForKeyIfAsked();
-    }
-}
-
-bool reportErrorBeforeDetails(ErrorCode code, ...) {
-    std::va_list arguments;
-    va_start(arguments, code);
-    const bool shown = reportErrorWith(code, arguments);
-    va_end(arguments);
-    return shown;
-}
-
-void waitForKeyIfAsked() {
-    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
-        std::fflush(stdout);
-        platform::readKeyWithoutEcho();
     }
 }
 
 void reportWarning(WarningCode code, ...) {
     std::va_list arguments;
     va_start(arguments, code);
-    const bool shown = reportWarningWith(code, arguments);
+    const std::string text = filledText(warningText(static_cast<int>(code)), arguments);
     va_end(arguments);
-    if (shown) {
+    if (reportWarningText(code, text)) {
         waitForKeyIfAsked();
     }
 }
 
-bool reportWarningBeforeDetails(WarningCode code, ...) {
-    std::va_list arguments;
-    va_start(arguments, code);
-    const bool shown = reportWarningWith(code, arguments);
-    va_end(arguments);
-    return shown;
+// The texts of these codes have no arguments.
+void reportErrorWithDetails(ErrorCode code, const std::string& details) {
+    if (reportErrorText(code, errorText(static_cast<int>(code)), joinedDetails(details))) {
+        waitForKeyIfAsked();
+    }
+}
+
+void reportWarningWithDetails(WarningCode code, const std::string& details) {
+    if (reportWarningText(code, warningText(static_cast<int>(code)), joinedDetails(details))) {
+        waitForKeyIfAsked();
+    }
 }
 
 void closeReports() {
     if (omittedReports > 0) {
-        std::printf(OmittedMessage, omittedReports);
+        // Not a report: in the one-line formats it stays out of their lines.
+        std::fprintf(runSettings.messageFormat == MessageFormat::Console ? stdout : stderr,
+                     OmittedMessage, omittedReports);
     }
     shownReports = 0;
     omittedReports = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The codes by name; the number is what the message tables and the reports
 // show, so the values never change.
@@ -82,19 +83,18 @@ constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1
 extern std::int16_t lastErrorCode;
 
 // Shows the source location, then "[Error %.3d] %s\n" with the code's text
-// filled from the arguments (a const char* for "%s", an int for "%c").
+// filled from the arguments (a const char* for "%s", an int for "%c"); in the
+// other message formats one line per report instead (core/report.h).
 // Beyond MaxShownReports reports in one run only the count goes on (an
 // error's code is still recorded), so a report inside a loop that the source
 // makes long cannot flood the console.
 void reportError(ErrorCode code, ...);
 void reportWarning(WarningCode code, ...);
-// For a report followed by lines of its own (the lengths that do not line
-// up): reports without the key wait of /EP; the caller prints its lines and
-// then calls waitForKeyIfAsked. False when the report was counted instead of
-// shown: its lines and the wait are then left out too.
-bool reportErrorBeforeDetails(ErrorCode code, ...);
-bool reportWarningBeforeDetails(WarningCode code, ...);
-void waitForKeyIfAsked();
+// For a report that lists figures of its own (the lengths that do not line
+// up): the console shows them on the line after the message, before the key
+// wait of /EP; the one-line formats put them at the end of the text.
+void reportErrorWithDetails(ErrorCode code, const std::string& details);
+void reportWarningWithDetails(WarningCode code, const std::string& details);
 
 constexpr long MaxShownReports = 1000;
 // Prints how many reports were left out, if any, and starts counting afresh.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/report.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
@@ -63,6 +64,14 @@ struct RunSettings {
     // Every file the run has opened as input (the source, its includes, the
     // imported MIDI files), so that the output never takes the place of one.
     std::vector<platform::FileIdentity> inputFiles;
+    // --message-format: how the reports are printed.
+    MessageFormat messageFormat = MessageFormat::Console;
+    bool quiet = false;      // --quiet: the reports only
+
+    // The banner, the progress of the passes and the closing lines: left out
+    // when only the reports are wanted, and in the one-line formats, whose
+    // readers take every line for a report.
+    bool showsProgress() const { return !quiet && messageFormat == MessageFormat::Console; }
 
     bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }
     bool wantsReset(ResetMessage m) const {

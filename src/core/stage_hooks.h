@@ -3,9 +3,12 @@
 // has to include one above its own.
 #pragma once
 
+#include "core/report.h"
+
 struct StageHooks {
-    // Shows where in the source the problem being reported lies.
-    void (*showLocation)() = nullptr;
+    // Where in the source the problem being reported lies, with the heading
+    // and excerpt that the console shows for it.
+    ReportPlace (*locateReport)() = nullptr;
     // Destroys whatever shared object still exists (so both work files are
     // deleted); run by every fatal stop.
     void (*cleanUp)() = nullptr;

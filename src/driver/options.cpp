@@ -289,7 +289,31 @@ constexpr std::array<OptionEntry, 12> OptionTable = {{
     {'R', optionR},
 }};
 
+struct LongOption {
+    std::string_view word;
+    void (*apply)();
+};
+
+// The options of the tools around the compiler, spelt as such tools spell
+// them; the old options keep their letters.
+constexpr std::array<LongOption, 4> LongOptions = {{
+    {"--quiet", [] { runSettings.quiet = true; }},
+    {"--message-format=console", [] { runSettings.messageFormat = MessageFormat::Console; }},
+    {"--message-format=gcc", [] { runSettings.messageFormat = MessageFormat::Gcc; }},
+    {"--message-format=json", [] { runSettings.messageFormat = MessageFormat::Json; }},
+}};
+
 void handleOption(const char* word) {
+    if (word[0] == '-' && word[1] == '-') {
+        for (const LongOption& option : LongOptions) {
+            if (option.word == word) {
+                option.apply();
+                return;
+            }
+        }
+        invalidOption(word);
+        return;
+    }
     char letter = upper(word[1]);
     for (const OptionEntry& entry : OptionTable) {
         if (entry.letter == letter && letter != '\0') {

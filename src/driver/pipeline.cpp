@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/console_colour.h"
@@ -30,6 +31,22 @@ constexpr const char* Banner = "%sMML→SMF CONVERTER %sZarvo%s Version %s\n";
 constexpr const char* ReadingMessage = "%sを読み込んでいます...";
 constexpr const char* TimingMessage = ">>変換に%s%ld%s秒かかりました<<\n";
 
+// The banner comes before the options are read (and even without any), so
+// the words that leave it out are looked for on their own.
+bool wantsBanner(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--") {
+            break;
+        }
+        if (word == "--quiet" || word == "--message-format=gcc" ||
+            word == "--message-format=json") {
+            return false;
+        }
+    }
+    return true;
+}
+
 void exitHandlerAtExit() {
     runExitHandler();
 }
@@ -47,9 +64,9 @@ bool refusesOutputName() {
 
 // The writer's reports are about the output file, not about a source line.
 int runOutputStage() {
-    const auto showLocation = std::exchange(stageHooks.showLocation, showOutputLocation);
+    const auto locate = std::exchange(stageHooks.locateReport, locateOutputReport);
     const int status = refusesOutputName() ? exit_status::Fatal : runWriter<SmfWriter>();
-    stageHooks.showLocation = showLocation;
+    stageHooks.locateReport = locate;
     return status;
 }
 
@@ -73,7 +90,9 @@ int setUp(int argc, char** argv) {
     if (runSettings.sourceReader->openRead(runSettings.sourceName) == 0) {
         refusesOutputName();
     }
-    std::printf(ReadingMessage, runSettings.sourceName.c_str());
+    if (runSettings.showsProgress()) {
+        std::printf(ReadingMessage, runSettings.sourceName.c_str());
+    }
     if (lastErrorCode != 0) {
         return exit_status::Fatal;
     }
@@ -107,8 +126,10 @@ int runZarvo(int argc, char** argv) {
     platform::installTerminationCleanup();
     std::atexit(exitHandlerAtExit);
 
-    std::fprintf(stderr, Banner, colourSequence(colour::Reset), colourSequence(colour::Name),
-                 colourSequence(colour::Reset), ZarvoVersion);
+    if (wantsBanner(argc, argv)) {
+        std::fprintf(stderr, Banner, colourSequence(colour::Reset), colourSequence(colour::Name),
+                     colourSequence(colour::Reset), ZarvoVersion);
+    }
     platform::seedRandom(static_cast<unsigned>(platform::currentSeconds()));
     return runCompiler(argc, argv);
 }
@@ -128,7 +149,8 @@ int runCompiler(int argc, char** argv) {
         status = runStages();
     }
     closeReports();
-    if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming)) {
+    if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&
+        runSettings.showsProgress()) {
         std::printf(TimingMessage, colourSequence(colour::Figure),
                     platform::currentSeconds() - startSeconds, colourSequence(colour::Reset));
     }

@@ -7,7 +7,7 @@
 #include "source/source_location.h"
 
 void installStageHooks() {
-    stageHooks.showLocation = showSourceLocation;
+    stageHooks.locateReport = locateSourceReport;
     stageHooks.cleanUp = runExitHandler;
     stageHooks.applyOptions = parseOptions;
     installCommandFamilies(partCommandFamilies());

@@ -62,7 +62,10 @@ SmfWriter::~SmfWriter() {
 }
 
 void SmfWriter::run() {
-    std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
+    const bool progress = runSettings.showsProgress();
+    if (progress) {
+        std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
+    }
     if (!output || store == nullptr) {
         reportError(ErrorCode::OutOfMemory);
         return;
@@ -108,7 +111,9 @@ void SmfWriter::run() {
         reportError(ErrorCode::CannotWriteWorkFile);
         stopProgram(exit_status::Fatal);
     }
-    std::printf("MIDIデータ完成！\n");
+    if (progress) {
+        std::printf("MIDIデータ完成！\n");
+    }
 }
 
 // A part gets a chunk when its own stream holds anything, or when an internal
@@ -413,7 +418,9 @@ bool SmfWriter::isWrittenKind(std::uint8_t status) const {
 
 void SmfWriter::writeHeader(int format) {
     const int tracks = format == 0 ? 1 : trackCount;
-    std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
+    if (runSettings.showsProgress()) {
+        std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
+    }
     const std::uint16_t division = static_cast<std::uint16_t>(runSettings.resolution);
     const std::uint8_t header[14] = {'M',
                                      'T',
@@ -483,14 +490,19 @@ bool SmfWriter::endsNote(const Event& e, const Event& noteOn) {
 // The streams are merged by the absolute times of their events (see
 // chooseNextStream for the order at equal times).
 void SmfWriter::writeTrack(int number) {
-    std::printf("Writing... ﾄﾗｯｸ %d", number);
+    const bool progress = runSettings.showsProgress();
+    if (progress) {
+        std::printf("Writing... ﾄﾗｯｸ %d", number);
+    }
     const std::int32_t lengthField = beginChunk();
     Merge merge;
     startMerge(merge);
     mergeStreams(merge);
     writeEndOfTrack(merge);
     const std::int32_t length = finishChunk(lengthField);
-    std::printf("(%ld bytes)\n", static_cast<long>(length));
+    if (progress) {
+        std::printf("(%ld bytes)\n", static_cast<long>(length));
+    }
 }
 
 std::int32_t SmfWriter::beginChunk() {

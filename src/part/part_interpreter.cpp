@@ -3,6 +3,7 @@
 #include "part/part_interpreter.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
@@ -46,16 +47,13 @@ void checkSteps(SongContext& song) {
     if (!anyMisaligned) {
         return;
     }
-    // The list belongs to the warning, so the key wait comes after it.
-    if (!reportWarningBeforeDetails(WarningCode::StepsMisaligned)) {
-        return;
-    }
+    std::string list;
     for (int i = 0; i < count; ++i) {
         const Advance& a = advanced[static_cast<std::size_t>(i)];
-        std::printf("%s%d:%ld", i > 0 ? " / " : "", a.partNumber, static_cast<long>(a.ticks));
+        list += (i > 0 ? " / " : "") + std::to_string(a.partNumber) + ':' +
+                std::to_string(a.ticks);
     }
-    std::printf("\n");
-    waitForKeyIfAsked();
+    reportWarningWithDetails(WarningCode::StepsMisaligned, list);
 }
 
 }  // namespace

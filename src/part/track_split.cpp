@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <functional>
 #include <memory>
 #include <new>
@@ -52,16 +53,12 @@ void checkSectionLengths(const SplitFrame& frame) {
     if (std::adjacent_find(first, first + kept, std::not_equal_to<>()) == first + kept) {
         return;
     }
-    // The list belongs to the report, so the key wait comes after it.
-    if (!reportErrorBeforeDetails(ErrorCode::SplitStepsMisaligned)) {
-        return;
-    }
+    std::string list;
     for (int i = 0; i < kept; ++i) {
-        std::printf("%s%ld", i > 0 ? " / " : "",
-                    static_cast<long>(frame.sectionLengths[static_cast<std::size_t>(i)]));
+        list += (i > 0 ? " / " : "") +
+                std::to_string(frame.sectionLengths[static_cast<std::size_t>(i)]);
     }
-    std::printf("\n");
-    waitForKeyIfAsked();
+    reportErrorWithDetails(ErrorCode::SplitStepsMisaligned, list);
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ Preprocessor::~Preprocessor() {
 }
 
 int Preprocessor::run() {
-    std::fputs("\nマクロ展開中...\n", stdout);
+    if (runSettings.showsProgress()) {
+        std::fputs("\nマクロ展開中...\n", stdout);
+    }
     reader = runSettings.sourceReader;
     if (reader == nullptr || runSettings.workStream == nullptr) {
         return 1;
@@ -85,7 +87,7 @@ int Preprocessor::run() {
             continue;
         }
         kind = upperAscii(kind);
-        if (isAsciiLetter(kind)) {
+        if (isAsciiLetter(kind) && runSettings.showsProgress()) {
             std::putchar(kind);
         }
         reader->copyUntil(':');
@@ -111,8 +113,10 @@ bool Preprocessor::endOfFile() {
     if (includeDepth > 0) {
         --includeDepth;
         reader->popInclude(includeStack[includeDepth]);
-        if (includeDepth == 0) {
+        if (includeDepth == 0 && runSettings.showsProgress()) {
             std::fputs(colourSequence(colour::Reset), stdout);
+        }
+        if (includeDepth == 0) {
             reader->setPositionMarking(true);
             // The included text carried no markers; tell pass 2 where the
             // main file's text resumes.
@@ -260,7 +264,9 @@ void Preprocessor::includeOrImport() {
     if (reader->pushInclude(includeStack[includeDepth], fileName) != 0) {
         return;
     }
-    std::fputs(colourSequence(colour::Include), stdout);
+    if (runSettings.showsProgress()) {
+        std::fputs(colourSequence(colour::Include), stdout);
+    }
     ++includeDepth;
     reader->setPositionMarking(false);
     reader->skipByteOrderMark();

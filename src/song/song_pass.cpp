@@ -29,7 +29,9 @@ SongPass::SongPass() : stream(runSettings.workStream) {}
 SongPass::~SongPass() = default;
 
 std::int16_t SongPass::run() {
-    std::printf("\n解読中...\n");
+    if (runSettings.showsProgress()) {
+        std::printf("\n解読中...\n");
+    }
     stream->seek(0);
     runSettings.passNumber = 2;
     runSettings.currentLine = 1;
@@ -52,7 +54,7 @@ std::int16_t SongPass::run() {
             break;
         }
         kind = upperAscii(kind);
-        if (isAsciiLetter(kind)) {
+        if (isAsciiLetter(kind) && runSettings.showsProgress()) {
             std::putchar(kind);
         }
         skipUntil(*stream, ':');

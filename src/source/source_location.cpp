@@ -2,6 +2,7 @@
 // with the line number and the source line with the offending text highlighted.
 #include "source/source_location.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -56,45 +57,106 @@ Excerpt findExcerpt(SourceReader& reader, std::int32_t errorPosition) {
     return e;
 }
 
-void printExcerpt(SourceReader& reader, const Excerpt& e) {
+// The marker line under the excerpt for a console without colour: '^' under
+// the first highlighted byte and '~' under the rest of the highlight on that
+// line. Tabs are copied so the marks line up; the bytes after the first of a
+// UTF-8 character take no place of their own, and the wide characters of
+// three bytes and more take two.
+std::string markerLine(SourceReader& reader, const Excerpt& e, std::int32_t excerptEnd) {
+    std::string line;
+    const auto width = [](int ch) { return (ch & 0xC0) == 0x80 ? 0 : ch >= 0xE0 ? 2 : 1; };
+    for (std::int32_t p = e.lineStart; p < e.highlightStart; ++p) {
+        const int ch = reader.readAt(p);
+        line.append(ch == '\t' ? "\t" : std::string(static_cast<std::size_t>(width(ch)), ' '));
+    }
+    char mark = '^';
+    for (std::int32_t p = e.highlightStart; p <= e.errorPosition && p < excerptEnd; ++p) {
+        const int ch = reader.readAt(p);
+        if (ch == '\n' || ch == '\r') {
+            break;
+        }
+        for (int w = width(ch); w > 0; --w) {
+            line += mark;
+            mark = '~';
+        }
+    }
+    if (mark == '^') {
+        line += mark;  // the highlight begins at the line end itself
+    }
+    return line + '\n';
+}
+
+std::string excerptText(SourceReader& reader, const Excerpt& e) {
+    std::string text;
     bool highlighting = false;
     bool endedWithLineFeed = false;
+    std::int32_t end = e.lineStart;  // one past the last byte looked at
     for (std::int32_t p = e.lineStart; p < e.lineStart + ExcerptLimit && p < reader.length; ++p) {
+        end = p + 1;
         int ch = reader.readAt(p);
         if (p == e.highlightStart) {
-            std::fputs(colourSequence(colour::Highlight), stdout);
+            text += colourSequence(colour::Highlight);
             highlighting = true;
         }
         if (p == e.errorPosition + 1 && highlighting) {
-            std::fputs(colourSequence(colour::Reset), stdout);
+            text += colourSequence(colour::Reset);
             highlighting = false;
         }
         if (ch == '\r' || ch == Escape) {
             continue;
         }
-        std::putchar(ch);
+        text += static_cast<char>(ch);
         if (ch == '\n') {
             endedWithLineFeed = true;
             break;
         }
     }
     if (!endedWithLineFeed) {
-        std::putchar('\n');
+        text += '\n';
+    }
+    // Without colour the place would be lost: a marker line shows it.
+    if (*colourSequence(colour::Highlight) == '\0' && e.highlightStart < end) {
+        text += markerLine(reader, e, end);
     }
     if (highlighting) {
-        std::fputs(colourSequence(colour::Reset), stdout);
+        text += colourSequence(colour::Reset);
+    }
+    return text;
+}
+
+// The column, the length and the line as written, for the tools: counted
+// from the true start of the highlighted line, however far back it lies.
+void placeHighlight(SourceReader& reader, const Excerpt& e, ReportPlace& place) {
+    std::int32_t start = e.highlightStart;
+    while (start > 0 && reader.readAt(start - 1) != '\n') {
+        --start;
+    }
+    std::int32_t end = start;
+    while (end < reader.length && reader.readAt(end) != '\n') {
+        ++end;
+    }
+    if (end > start && reader.readAt(end - 1) == '\r') {
+        --end;
+    }
+    place.column = e.highlightStart - start + 1;
+    place.length = std::max(0, std::min(e.errorPosition + 1, end) - e.highlightStart);
+    place.source.reserve(static_cast<std::size_t>(end - start));
+    for (std::int32_t p = start; p < end; ++p) {
+        place.source += static_cast<char>(reader.readAt(p));
     }
 }
 
-// In pass 2 the work stream may already have read the marker of the next line
-// (a number is only known to end at the character after it), while the text
-// shown is the line just finished: the heading counts back the line feeds
-// between the highlighted text and the start of the current line, so it names
-// the line it shows.
-std::int32_t lineOfHighlight(SourceReader& reader, const Excerpt& e, std::int32_t currentLine,
-                             std::int32_t currentLineStart) {
-    std::int32_t line = currentLine;
-    for (std::int32_t p = e.highlightStart; p < currentLineStart && p < reader.length; ++p) {
+// The line of the highlight, counted back from a position whose line is
+// known. In pass 2 the work stream may already have read the marker of the
+// next line (a number is only known to end at the character after it), while
+// the text shown is the line just finished; in pass 1 the reader counts a
+// line feed as soon as it has read it. The line feeds between the highlight
+// and the known position are taken off, so the heading names the line it
+// shows.
+std::int32_t lineBefore(SourceReader& reader, std::int32_t from, std::int32_t knownAt,
+                        std::int32_t knownLine) {
+    std::int32_t line = knownLine;
+    for (std::int32_t p = from; p < knownAt && p < reader.length; ++p) {
         if (reader.readAt(p) == '\n' && line > 1) {
             --line;
         }
@@ -104,9 +166,10 @@ std::int32_t lineOfHighlight(SourceReader& reader, const Excerpt& e, std::int32_
 
 }  // namespace
 
-void showSourceLocation() {
+ReportPlace locateSourceReport() {
+    ReportPlace place;
     if (runSettings.passNumber == 0) {
-        return;
+        return place;
     }
     SourceReader* reader = runSettings.sourceReader;
     const bool inPassOne = runSettings.passNumber == 1;
@@ -135,26 +198,37 @@ void showSourceLocation() {
     }
 
     std::int32_t shownLine = runSettings.currentLine;
+    place.file = runSettings.sourceName;
+    place.line = shownLine;
     const bool showExcerpt = reader != nullptr && !otherFile && reader->length > 0;
     Excerpt excerpt;
     if (showExcerpt) {
         excerpt = findExcerpt(*reader, errorPosition);
         if (!inPassOne && runSettings.workStream != nullptr) {
-            shownLine =
-                lineOfHighlight(*reader, excerpt, shownLine, runSettings.workStream->lineOffset);
+            shownLine = lineBefore(*reader, excerpt.highlightStart,
+                                   runSettings.workStream->lineOffset, shownLine);
+            place.line = shownLine;
+        } else {
+            // The heading keeps the reader's count, as it always has.
+            place.line = lineBefore(*reader, excerpt.highlightStart, reader->position, shownLine);
         }
+        placeHighlight(*reader, excerpt, place);
     }
-    std::printf("\n%s(%ld)\n", runSettings.sourceName.c_str(), static_cast<long>(shownLine));
+    place.display = "\n" + runSettings.sourceName + "(" + std::to_string(shownLine) + ")\n";
     if (showExcerpt) {
-        printExcerpt(*reader, excerpt);
+        place.display += excerptText(*reader, excerpt);
     } else if (reader != nullptr && !otherFile) {
-        std::putchar('\n');
+        place.display += '\n';
     }
     if (inPassOne && reader != nullptr) {
         reader->frameIndex = savedFrame;
     }
+    return place;
 }
 
-void showOutputLocation() {
-    std::printf("\n%s\n", runSettings.outputName.c_str());
+ReportPlace locateOutputReport() {
+    ReportPlace place;
+    place.file = runSettings.outputName;
+    place.display = "\n" + runSettings.outputName + "\n";
+    return place;
 }

@@ -1,8 +1,12 @@
-// Shows where in the MML source the problem being reported lies.
+// Where in the MML source the problem being reported lies.
 #pragma once
 
-void showSourceLocation();
+#include "core/report.h"
 
-// The heading of a report about the output file (while the MIDI file is
+// The main file name with the line, the column and the length of the
+// offending text, and the console's heading with the highlighted source line.
+ReportPlace locateSourceReport();
+
+// The place of a report about the output file (while the MIDI file is
 // written): its name, no source line.
-void showOutputLocation();
+ReportPlace locateOutputReport();

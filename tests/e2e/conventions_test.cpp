@@ -236,7 +236,7 @@ TEST(Conventions, HelpThatCannotBeWrittenIsAFailure) {
 }
 
 // Every colour of the console (banner, highlight, include progress, timing)
-// goes, and nothing else changes.
+// goes, and nothing else changes but the marker line under an excerpt.
 TEST(Conventions, NoColorLeavesOutEveryEscapeSequence) {
     ScratchDir dir;
     dir.write("inc.mml", "P1: d4;\n");
@@ -258,8 +258,11 @@ TEST(Conventions, NoColorLeavesOutEveryEscapeSequence) {
         ASSERT_NE(coloured.err.find("\033["), std::string::npos);
         EXPECT_EQ(plain.out.find('\033'), std::string::npos) << plain.out;
         EXPECT_EQ(plain.err.find('\033'), std::string::npos) << plain.err;
-        // The seconds of the timing line may differ between the two runs.
-        EXPECT_EQ(std::regex_replace(plain.out, timing, "T"),
+        // The seconds of the timing line may differ between the two runs; the
+        // place of a report is marked under its excerpt instead of coloured.
+        const std::regex marker("\n *\\^~*\n");
+        EXPECT_EQ(std::regex_search(plain.out, marker), c.status != 0) << plain.out;
+        EXPECT_EQ(std::regex_replace(std::regex_replace(plain.out, marker, "\n"), timing, "T"),
                   std::regex_replace(withoutEscapeSequences(coloured.out), timing, "T"));
         EXPECT_EQ(plain.err, withoutEscapeSequences(coloured.err));
     }

@@ -1,0 +1,89 @@
+// A caller that compiles in-process gets each report as a record, in every
+// message format, and the console shows the same reports.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "core/report.h"
+#include "driver/pipeline.h"
+#include "driver_test_support.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+class ReportSinkTest : public DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        ASSERT_FALSE(dir.path().empty());
+        ::setenv("TMP", dir.path().c_str(), 1);
+        setReportSink([this](const Report& r) { reports.push_back(r); });
+    }
+    void TearDown() override {
+        setReportSink(nullptr);
+        DriverTest::TearDown();
+    }
+
+    int compile(const std::string& source, const std::vector<std::string>& options) {
+        dir.write("song.mml", source);
+        std::vector<std::string> words{"zarvo"};
+        words.insert(words.end(), options.begin(), options.end());
+        words.push_back(dir.file("song.mml"));
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        const int status = runCompiler(static_cast<int>(words.size()), argv.data());
+        console = testing::internal::GetCapturedStdout();
+        return status;
+    }
+
+    ScratchDir dir;
+    std::vector<Report> reports;
+    std::string console;
+};
+
+TEST_F(ReportSinkTest, EveryFormatHandsOverTheSameRecords) {
+    // A warning of an option before any pass, one of pass 2 with its list of
+    // lengths, and an error of pass 2.
+    const std::string song = "P: c4 , c2;\nP3: c4 @300;\n";
+    const std::vector<std::string> formats = {"--message-format=console",
+                                              "--message-format=gcc", "--message-format=json"};
+    for (const std::string& format : formats) {
+        SCOPED_TRACE(format);
+        reports.clear();
+        EXPECT_EQ(compile(song, {format, "/Q"}), 2);
+        ASSERT_EQ(reports.size(), 3u) << console;
+        EXPECT_EQ(reports[0].severity, Severity::Warning);
+        EXPECT_EQ(reports[0].code, 2);
+        EXPECT_EQ(reports[0].file, "");
+        EXPECT_EQ(reports[0].line, 0);
+        EXPECT_EQ(reports[0].text, "/Q:無効なオプションです");
+
+        EXPECT_EQ(reports[1].severity, Severity::Warning);
+        EXPECT_EQ(reports[1].code, 1);
+        EXPECT_EQ(reports[1].file, dir.file("song.mml"));
+        EXPECT_EQ(reports[1].text, "ステップがずれています: 1:48 / 2:96");
+        EXPECT_EQ(reports[1].line, 1);
+        EXPECT_EQ(reports[1].source, "P: c4 , c2;");
+
+        EXPECT_EQ(reports[2].severity, Severity::Error);
+        EXPECT_EQ(reports[2].code, 20);
+        EXPECT_EQ(reports[2].line, 2);
+        EXPECT_EQ(reports[2].column, 11);
+        EXPECT_EQ(reports[2].length, 1);
+        EXPECT_EQ(reports[2].source, "P3: c4 @300;");
+        EXPECT_EQ(reports[2].text, "数値が範囲外です");
+    }
+    // The console keeps its display: the list of lengths on a line of its own.
+    compile(song, {});
+    EXPECT_NE(console.find("[Warning 001] ステップがずれています:\n1:48 / 2:96\n"),
+              std::string::npos)
+        << console;
+}
+
+}  // namespace

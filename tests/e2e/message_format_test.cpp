@@ -1,0 +1,166 @@
+// The reports for editors and tools: GCC-style lines that Vim's quickfix
+// reads, JSON lines, and the marker line that shows the place without colour.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {}) {
+    return e2e::run(ZARVO_BINARY, args, dir, "", env);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// One report of a song: where it points and the line it points into.
+struct Placed {
+    std::string song;
+    std::string severity;
+    int code;
+    int line;
+    int column;
+    int length;
+    std::string source;
+};
+
+// Each song has one fault; the place is the one the console highlights.
+const std::vector<Placed>& placedReports() {
+    static const std::vector<Placed> cases = {
+        // pass 2, the last digit of a number out of range
+        {"P1: c4 @300 d;\n", "error", 20, 1, 11, 1, "P1: c4 @300 d;"},
+        // pass 1: a macro number out of range
+        {"P1: c;\nM: 900, c;\n", "error", 8, 2, 6, 1, "M: 900, c;"},
+        // a tab counts as one byte; the third line
+        {"P1: c;\n\n\tP2: c4 @300;\n", "error", 20, 3, 12, 1, "\tP2: c4 @300;"},
+        // carriage returns stay out of the line and the column
+        {"P1: c;\r\nP2: c @300;\r\n", "error", 20, 2, 10, 1, "P2: c @300;"},
+        // a warning on a character of its own
+        {"P1: c ` d;\n", "warning", 8, 1, 7, 1, "P1: c ` d;"},
+        // found after the line end was read: the place is still on the line
+        // just finished, at its last character
+        {"P1: c4 v\n d;\n", "error", 7, 1, 8, 1, "P1: c4 v"},
+        // the first character of a line
+        {"P1: c\n` d;\n", "warning", 8, 2, 1, 1, "` d;"},
+    };
+    return cases;
+}
+
+TEST(MessageFormat, JsonLinesParseWithThePlaceOfEachReport) {
+    for (const Placed& c : placedReports()) {
+        SCOPED_TRACE(c.song);
+        ScratchDir dir;
+        dir.write("song.mml", c.song);
+        e2e::RunResult r = zarvo(dir.path(), {"--message-format=json", "song.mml"});
+        EXPECT_EQ(r.err, "");  // no banner: the console holds the reports only
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        const nlohmann::json report = nlohmann::json::parse(lines[0]);
+        EXPECT_EQ(report.at("severity"), c.severity);
+        EXPECT_EQ(report.at("code"), c.code);
+        EXPECT_EQ(report.at("file"), dir.file("song.mml"));
+        EXPECT_EQ(report.at("line"), c.line);
+        EXPECT_EQ(report.at("column"), c.column);
+        EXPECT_EQ(report.at("length"), c.length);
+        EXPECT_EQ(report.at("source"), c.source);
+        EXPECT_FALSE(report.at("text").get<std::string>().empty());
+        EXPECT_EQ(r.status, c.severity == "error" ? (c.code == 8 ? 1 : 2) : 0);
+    }
+}
+
+// What Vim's default 'errorformat' takes from a line of a compiler:
+// "%f:%l:%c:%m" (the file up to the first colon followed by digits).
+const std::regex VimFileLineColumn("^(.+):([0-9]+):([0-9]+):(.*)$");
+
+TEST(MessageFormat, GccLinesGiveFileLineAndColumnAsVimReadsThem) {
+    for (const Placed& c : placedReports()) {
+        SCOPED_TRACE(c.song);
+        ScratchDir dir;
+        dir.write("song.mml", c.song);
+        e2e::RunResult r = zarvo(dir.path(), {"--message-format=gcc", "song.mml"});
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[0], m, VimFileLineColumn)) << lines[0];
+        EXPECT_EQ(m[1], dir.file("song.mml"));
+        EXPECT_EQ(std::stoi(m[2]), c.line);
+        EXPECT_EQ(std::stoi(m[3]), c.column);
+        char tag[8];
+        std::snprintf(tag, sizeof tag, "[%c%03d]", c.severity == "error" ? 'E' : 'W', c.code);
+        EXPECT_EQ(m[4].str().rfind(" " + c.severity + ": " + tag + " ", 0), 0u) << m[4];
+    }
+}
+
+// Vim itself, with its built-in 'errorformat', reads the lines into its
+// quickfix list: file, line and column of every report.
+TEST(MessageFormat, VimQuickfixReadsTheGccLines) {
+    if (::access("/usr/bin/vim", X_OK) != 0) {
+        GTEST_SKIP() << "vim is not installed";
+    }
+    ScratchDir dir;
+    dir.write("song.mml", "P1: c4 @300 d;\nP2: c ` d;\n\nP3: c4 v\n d;\n");
+    e2e::RunResult r = zarvo(dir.path(), {"--message-format=gcc", "song.mml"});
+    dir.write("errors.txt", r.out);
+    const std::string script =
+        "cgetfile errors.txt\n"
+        "let lines = []\n"
+        "for e in getqflist()\n"
+        "  call add(lines, printf('%d %s:%d:%d %s', e.valid, bufname(e.bufnr), e.lnum, e.col, "
+        "e.text))\n"
+        "endfor\n"
+        "call writefile(lines, 'quickfix.txt')\n"
+        "qall!\n";
+    dir.write("read.vim", script);
+    e2e::RunResult vim = e2e::run("/usr/bin/vim", {"-es", "-N", "-u", "NONE", "-S", "read.vim"},
+                                  dir.path(), "", {"HOME=" + dir.path()});
+    const std::string song = dir.file("song.mml");
+    EXPECT_EQ(dir.read("quickfix.txt"),
+              "1 " + song + ":1:11  error: [E020] 数値が範囲外です\n" + "1 " + song +
+                  ":2:7  warning: [W008] 変な文字があります:'`'\n" + "1 " + song +
+                  ":4:8  error: [E007] 数値が指定されていません\n")
+        << r.out << vim.out << vim.err;
+}
+
+// Without colour the highlighted text is marked under the excerpt; the
+// marks follow the tabs and the width of the characters before them.
+TEST(MessageFormat, NoColorMarksThePlaceUnderTheExcerpt) {
+    struct Case {
+        std::string song;
+        std::string excerpt;
+    };
+    const std::vector<Case> cases = {
+        {"P1: c4 @300 d;\n", "P1: c4 @300 d;\n          ^\n"},
+        {"\tP1: c4 @300 d;\n", "\tP1: c4 @300 d;\n\t          ^\n"},
+        {"P1: c4 v\n d;\n", "P1: c4 v\n       ^\n"},
+        {"P1: c\n` d;\n", "\n` d;\n^\n"},
+        // a comment of two wide characters (six bytes) before the fault
+        {"P1: ::曲名:: c4 @300;\n", "P1: ::曲名:: c4 @300;\n                   ^\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        ScratchDir dir;
+        dir.write("song.mml", c.song);
+        e2e::RunResult coloured = zarvo(dir.path(), {"--quiet", "song.mml"});
+        e2e::RunResult plain = zarvo(dir.path(), {"--quiet", "song.mml"}, {"NO_COLOR=1"});
+        const std::size_t at = plain.out.find(c.excerpt);
+        EXPECT_NE(at, std::string::npos) << plain.out;
+        EXPECT_EQ(plain.out.find('\033'), std::string::npos);
+        EXPECT_EQ(coloured.out.find("^"), std::string::npos) << coloured.out;
+    }
+}
+
+}  // namespace

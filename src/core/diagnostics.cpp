@@ -167,8 +167,7 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
 // Shows the report, or only counts it once MaxShownReports have been shown.
 // False when it was not shown. Details, when there are any, end the text and
 // start with the blank that joins them to it on one line.
-bool report(Severity severity, int code, const std::string& text,
-            const std::string& details = "") {
+bool report(Severity severity, int code, const std::string& text, const std::string& details = "") {
     if (shownReports >= MaxShownReports) {
         ++omittedReports;
         return false;
@@ -197,8 +196,7 @@ bool reportErrorText(ErrorCode code, const std::string& text, const std::string&
     return shown;
 }
 
-bool reportWarningText(WarningCode code, const std::string& text,
-                       const std::string& details = "") {
+bool reportWarningText(WarningCode code, const std::string& text, const std::string& details = "") {
     return report(Severity::Warning, static_cast<int>(code), text, details);
 }
 

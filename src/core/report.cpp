@@ -22,8 +22,7 @@ char severityLetter(Severity severity) {
 
 std::string codeTag(const Report& report) {
     std::array<char, 16> tag{};
-    std::snprintf(tag.data(), tag.size(), "[%c%03d]", severityLetter(report.severity),
-                  report.code);
+    std::snprintf(tag.data(), tag.size(), "[%c%03d]", severityLetter(report.severity), report.code);
     return tag.data();
 }
 

@@ -66,7 +66,7 @@ struct RunSettings {
     std::vector<platform::FileIdentity> inputFiles;
     // --message-format: how the reports are printed.
     MessageFormat messageFormat = MessageFormat::Console;
-    bool quiet = false;      // --quiet: the reports only
+    bool quiet = false;  // --quiet: the reports only
 
     // The banner, the progress of the passes and the closing lines: left out
     // when only the reports are wanted, and in the one-line formats, whose

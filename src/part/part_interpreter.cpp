@@ -50,8 +50,7 @@ void checkSteps(SongContext& song) {
     std::string list;
     for (int i = 0; i < count; ++i) {
         const Advance& a = advanced[static_cast<std::size_t>(i)];
-        list += (i > 0 ? " / " : "") + std::to_string(a.partNumber) + ':' +
-                std::to_string(a.ticks);
+        list += (i > 0 ? " / " : "") + std::to_string(a.partNumber) + ':' + std::to_string(a.ticks);
     }
     reportWarningWithDetails(WarningCode::StepsMisaligned, list);
 }

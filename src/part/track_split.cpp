@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/diagnostics.h"
 #include "part/event_sink.h"

@@ -51,8 +51,8 @@ TEST_F(ReportSinkTest, EveryFormatHandsOverTheSameRecords) {
     // A warning of an option before any pass, one of pass 2 with its list of
     // lengths, and an error of pass 2.
     const std::string song = "P: c4 , c2;\nP3: c4 @300;\n";
-    const std::vector<std::string> formats = {"--message-format=console",
-                                              "--message-format=gcc", "--message-format=json"};
+    const std::vector<std::string> formats = {"--message-format=console", "--message-format=gcc",
+                                              "--message-format=json"};
     for (const std::string& format : formats) {
         SCOPED_TRACE(format);
         reports.clear();

@@ -95,6 +95,7 @@ constexpr auto ErrorTexts = std::to_array<ErrorEntry>({
     {ErrorCode::NotAMidiMessage, "MIDIメッセージと見なせません"},
     {ErrorCode::UnknownExtendedCommand, "未定義の拡張コマンドです"},
     {ErrorCode::SplitTooDeep, "トラック分割のネストが深すぎます"},
+    {ErrorCode::ExpansionTooLarge, "展開したMMLが大きすぎます"},
 });
 
 // ORDER WarningCode

@@ -60,6 +60,7 @@ enum class ErrorCode : std::int16_t {
     NotAMidiMessage = 51,
     UnknownExtendedCommand = 52,
     SplitTooDeep = 53,
+    ExpansionTooLarge = 54,
 };
 
 enum class WarningCode : std::int16_t {
@@ -76,7 +77,7 @@ enum class WarningCode : std::int16_t {
 };
 
 // One past the highest code: the size of each message table.
-constexpr int ErrorCount = static_cast<int>(ErrorCode::SplitTooDeep) + 1;
+constexpr int ErrorCount = static_cast<int>(ErrorCode::ExpansionTooLarge) + 1;
 constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1;
 
 // 0 while no error has been reported, else the number of the last one.

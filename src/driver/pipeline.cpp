@@ -88,6 +88,7 @@ int setUp(int argc, char** argv) {
     // The name is shown even when the open failed. An output in the source's
     // place is caught before anything is compiled for nothing.
     if (runSettings.sourceReader->openRead(runSettings.sourceName) == 0) {
+        runSettings.workStream->limitFor(runSettings.sourceReader->length);
         refusesOutputName();
     }
     if (runSettings.showsProgress()) {

@@ -69,7 +69,7 @@ std::int16_t handleJump(SongContext&, TempStream& in) {
     readWord(in, name.data(), name.size());
     if (counter != nullptr && counter->remaining > 0) {
         if (const LabelEntry* label = findLabel(*table, name.data())) {
-            in.seek(label->position);
+            in.readAgainFrom(label->position);
             // A label name that ran to the end of the source left the stream
             // marked as ended; the label's statement lies before that end.
             in.atEnd = false;

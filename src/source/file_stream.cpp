@@ -27,6 +27,11 @@ bool insideStream(std::int32_t offset) {
     stopProgram(exit_status::Fatal);
 }
 
+[[noreturn]] void expansionTooLarge() {
+    reportError(ErrorCode::ExpansionTooLarge);
+    stopProgram(exit_status::Fatal);
+}
+
 }  // namespace
 
 FileStream::FileStream() {
@@ -156,7 +161,7 @@ int openWholeInput(platform::FileHandle& handle, const std::string& path, std::i
     runSettings.inputFiles.push_back(platform::identityOf(handle));
     if (!platform::isRegularFile(handle)) {
         platform::FileHandle copy = platform::InvalidHandle;
-        switch (platform::copyIntoUnnamedFile(handle, runSettings.workDirectory, MaxStreamLength,
+        switch (platform::copyIntoUnnamedFile(handle, runSettings.workDirectory, MaxCopiedInput,
                                               copy)) {
             case platform::CopyResult::Copied:
                 break;
@@ -251,6 +256,9 @@ void FileStream::writeAt(std::int32_t offset, int byte) {
     // A larger offset would wrap to page 0 and overwrite the file's start.
     if (!insideStream(offset)) {
         pageWriteFailed();
+    }
+    if (offset >= writeLimit) {
+        expansionTooLarge();
     }
     const std::uint32_t page = pageOf(offset);
     if (!selectHeldPage(page)) {

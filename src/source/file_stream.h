@@ -21,6 +21,9 @@ constexpr std::uint32_t NoPage = 0xFFFFFFFF;
 // file longer than that cannot be opened (error 14), a write beyond it is a
 // failed page write, and reads there give 0 with `atEnd` set.
 constexpr std::int32_t MaxStreamLength = std::numeric_limits<std::int32_t>::max();
+// What a pipe, FIFO or device may bring in (see openWholeInput): far more than
+// any song, little enough that an endless one (/dev/zero) fails at once.
+constexpr std::int64_t MaxCopiedInput = std::int64_t{64} << 20;
 // Under the two pages the file is cached in larger blocks (see BlockFile).
 constexpr std::int32_t StreamBlockSize = 32768;
 constexpr int StreamBlockCount = 2;
@@ -182,6 +185,10 @@ class FileStream {
     }
 
     std::int32_t position = 0;
+    // A write from here on is error 54 and ends the program with status 255.
+    // Kept a multiple of PageSize, so that the first byte beyond it always
+    // leaves the current page (the inline paths do not look at it).
+    std::int32_t writeLimit = MaxStreamLength;
     platform::FileHandle handle = platform::InvalidHandle;
     std::array<std::unique_ptr<std::array<std::uint8_t, PageSize>>, PageCount> pageBuffer;
     std::array<std::uint32_t, PageCount> pageNumber{0, 1};
@@ -238,7 +245,7 @@ class FileStream {
 // the work directory, which handle then refers to (the input is closed). A
 // length beyond MaxStreamLength is error 14, a copy that cannot be written
 // error 16, an input that fails error 2 with the path; the handle is then
-// closed and 255 given, else 0.
+// closed and 255 given, else 0. A copy beyond MaxCopiedInput is error 14.
 int openWholeInput(platform::FileHandle& handle, const std::string& path, std::int32_t& length);
 
 // The work file between the passes, with its position markers. It is private
@@ -262,8 +269,22 @@ class TempStream final : public FileStream {
     int readNext() override;  // decodes the markers
     void skip(std::int16_t delta) override;
 
+    // The work is bounded by the source: pass 1 may write
+    // max(MinWriteLimit, WritePerSourceByte * sourceLength) bytes, and pass 2
+    // may read again (repeats, tuplets, jumps back) RereadPerWrittenByte times
+    // that; beyond either is error 54. Every real song fits many times over,
+    // and a small source that expands without end stops within seconds.
+    static constexpr std::int64_t MinWriteLimit = std::int64_t{16} << 20;
+    static constexpr std::int64_t WritePerSourceByte = 2;
+    static constexpr std::int64_t RereadPerWrittenByte = 4;
+    void limitFor(std::int64_t sourceLength);
+
     // Rewinds for pass 2: position 0, column 0, lineNumber 1, lineOffset 0.
     void rewind();
+
+    // Seeks to offset to read on from there; what lies between it and the
+    // position is counted as read again when it is behind.
+    void readAgainFrom(std::int32_t offset);
 
     // Where reading stands, for a command that reads a section again (a
     // repeat, the second pass over a tuplet): the position with the source
@@ -285,4 +306,6 @@ class TempStream final : public FileStream {
 
   private:
     int offsetHighByte = 0;  // from an OffsetMarker, for the next LineMarker
+    std::int64_t rereadLimit = MinWriteLimit * RereadPerWrittenByte;
+    std::int64_t reread = 0;
 };

@@ -1,5 +1,9 @@
 // The work file between the passes and the decoding of its position markers.
+#include <algorithm>
+
 #include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
 #include "core/run_settings.h"
 #include "platform/work_file.h"
 #include "source/file_stream.h"
@@ -13,6 +17,7 @@ TempStream::TempStream() {
         return;
     }
     handleChanged(0);  // opened empty
+    writeLimit = static_cast<std::int32_t>(MinWriteLimit);
     commitOnFinish = false;
     plainFrom = FirstPlainByte;
     plainColumn = &column;
@@ -64,8 +69,26 @@ void TempStream::skip(std::int16_t delta) {
     column = static_cast<std::int16_t>(column + delta);
 }
 
+void TempStream::limitFor(std::int64_t sourceLength) {
+    std::int64_t limit = std::max(MinWriteLimit, WritePerSourceByte * sourceLength);
+    limit = std::min<std::int64_t>(limit, MaxStreamLength) / PageSize * PageSize;
+    writeLimit = static_cast<std::int32_t>(limit);
+    rereadLimit = limit * RereadPerWrittenByte;
+}
+
+void TempStream::readAgainFrom(std::int32_t offset) {
+    if (offset < position) {
+        reread += position - offset;
+        if (reread > rereadLimit) {
+            reportError(ErrorCode::ExpansionTooLarge);
+            stopProgram(exit_status::Fatal);
+        }
+    }
+    seek(offset);
+}
+
 void TempStream::returnTo(const Place& where) {
-    seek(where.position);
+    readAgainFrom(where.position);
     lineNumber = where.lineNumber;
     lineOffset = where.lineOffset;
     column = where.column;
@@ -79,4 +102,5 @@ void TempStream::rewind() {
     lineOffset = 0;
     offsetHighByte = 0;
     atEnd = false;
+    reread = 0;
 }

@@ -90,6 +90,95 @@ TEST(InputFaults, EndlessSourceFailsWithAMessage) {
     EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
 }
 
+// Sources of a few hundred bytes that expand without end: pass 1 stops at its
+// bound on the work file (well below the file size limit the shell sets
+// here, so nothing beyond the bound was written), pass 2 at its bound on what
+// repeats and jumps read again; each is error 54 with status 255 and leaves
+// nothing behind.
+TEST(InputFaults, ExpansionWithoutEndStopsAtItsBound) {
+    std::string fanOut;
+    for (int i = 1; i < 15; ++i) {
+        fanOut += "M: " + std::to_string(i) + ",";
+        for (int call = 0; call < 16; ++call) {
+            fanOut += " M" + std::to_string(i + 1);
+        }
+        fanOut += ";\n";
+    }
+    fanOut += "M: 15, cdefgab;\nP1: M1;\n";
+    std::string jumps = "A: top;\nP1: |" + std::string(600, 'l') + "|2;\n";
+    for (int i = 0; i < 30; ++i) {
+        jumps += "J: 32767, top;\n";
+    }
+    jumps += "P1: c;\n";
+    struct Case {
+        std::string source;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        {fanOut, "(16)\nP1: M\033[45m1\033[0m;\n"},
+        {jumps, "(4)\nJ: 32767, to\033[45mp\033[0m;\n"},
+        {"P1: |" + std::string(3000, 'l') + "|32767 c;\n",
+         "(1)\n" + std::string(78, 'l') + "\033[45m|\n\033[0m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 80));
+        ScratchDir dir;
+        dir.write("song.mml", c.source);
+        const e2e::RunResult r = e2e::run(
+            "/bin/sh",
+            {"-c", "trap '' XFSZ; ulimit -f 40000 && exec " + std::string(ZARVO_BINARY) + " song"},
+            dir.path());
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(r.out.find(c.excerpt + "[Error 054] 展開したMMLが大きすぎます\n"),
+                  std::string::npos)
+            << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 500));
+        EXPECT_EQ(count(r.out, "[Error "), 1u);
+        EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"song.mml"});
+    }
+}
+
+// An endless pipe or device brings in no more than its bound: as the source
+// it is error 14 and ends the run, as an include it is error 14 in pass 1.
+TEST(InputFaults, EndlessInputStopsAtItsBound) {
+    ScratchDir dir;
+    const e2e::RunResult source = zarvo(dir.path(), {"/dev/zero.", "out.mid"});
+    EXPECT_EQ(source.status, 255);
+    EXPECT_EQ(source.out,
+              "[Error 014] データが多すぎて処理できません\n/dev/zeroを読み込んでいます...");
+    EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
+
+    dir.write("song.mml", "N:/dev/urandom;\nP1: c;\n");
+    const e2e::RunResult include = zarvo(dir.path(), {"song"});
+    EXPECT_EQ(include.status, 1);
+    EXPECT_NE(include.out.find("(1)\nN:/dev/urandom\033[45m;\033[0m\n"
+                               "[Error 014] データが多すぎて処理できません\n"),
+              std::string::npos)
+        << include.out;
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"song.mml"});
+}
+
+// A source of real size fits its bounds many times over: a section of a
+// kilobyte played a thousand times, and a large song written out in full.
+TEST(InputFaults, RealSongsFitTheExpansionBounds) {
+    ScratchDir dir;
+    std::string song = "A: top;\nP1: |" + std::string(1000, 'l') + "|100;\nJ: 9, top;\n";
+    for (int i = 0; i < 2000; ++i) {
+        song +=
+            "P1: l16 cdefgab>c< cdefgab>c< cdefgab>c< cdefgab>c< " + std::string(300, 'l') + ";\n";
+    }
+    dir.write("song.mml", song);
+    const e2e::RunResult r = zarvo(dir.path(), {"song"});
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 500));
+    const e2e::MidiFile midi = e2e::decodeMidi(dir.read("song.MID"));
+    ASSERT_TRUE(midi.ok && e2e::midicsvReads(dir.file("song.MID"))) << midi.error;
+    ASSERT_EQ(midi.tracks.size(), 2u);
+    std::size_t noteOns = 0;
+    for (const e2e::MidiEvent& event : midi.tracks[1]) {
+        noteOns += event.bytes.size() == 3 && event.bytes[0] == 0x90 && event.bytes[2] != 0;
+    }
+    EXPECT_EQ(noteOns, 2000u * 32u);
+}
+
 // A source beyond 16 MB is read to its end; a report after that point shows
 // its own line.
 TEST(InputFaults, SourceBeyondSixteenMegabytes) {

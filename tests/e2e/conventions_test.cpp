@@ -352,6 +352,8 @@ TEST(Conventions, InstallIntoAPrefix) {
         {"share/doc/zarvo/README.md", "README.md"},
         {"share/doc/zarvo/LICENSE", "LICENSE"},
         {"share/doc/zarvo/ZARVOIZE.DOC", "docs/ZARVOIZE.DOC"},
+        {"share/bash-completion/completions/zarvo", "completion/zarvo.bash"},
+        {"share/bash-completion/completions/zarvoize", "completion/zarvo.bash"},
     };
     for (const Installed& f : files) {
         SCOPED_TRACE(f.path);

@@ -17,6 +17,13 @@ if ! command -v man >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get 
     need="$need man-db"
 fi
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The WebAssembly build and its comparison with the native one (a ctest case
+# where emscripten and Node are found) want these; only root, who can install
+# them, gets them, and elsewhere that case is left out.
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    command -v emcc >/dev/null 2>&1 || need="$need emscripten"
+    command -v node >/dev/null 2>&1 || need="$need nodejs"
+fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing:$need"
@@ -32,6 +39,8 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
+command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1 ||
+    echo "emscripten or node missing: the WebAssembly build is not compared with the native one"
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
 
 # Random sources through the compiler built with ASan and UBSan: a fixed seed

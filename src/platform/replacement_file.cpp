@@ -18,9 +18,16 @@ namespace {
 constexpr mode_t NewFileMode = 0644;
 
 mode_t currentUmask() {
+#ifdef __EMSCRIPTEN__
+    // A WebAssembly process has no umask of its own: emscripten answers 0777,
+    // which left every new file with no permission at all, so that the next
+    // run could not read it. New files get what the usual 022 gives.
+    return 022;
+#else
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+#endif
 }
 
 std::string directoryOf(const std::string& path) {

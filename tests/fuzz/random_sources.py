@@ -107,20 +107,27 @@ def random_source(rng):
     return "\n".join(statements), include
 
 
+def random_cases(seed, count):
+    """The runs of a seed: (source of s.mml, text of inc.mml, the command line
+    words). The WebAssembly comparison runs the same ones."""
+    rng = random.Random(seed)
+    for _ in range(count):
+        source, include = random_source(rng)
+        yield source, include, rng.sample(OPTIONS, rng.randint(0, 3)) + ["s.mml"]
+
+
 def main():
     zarvo = os.path.abspath(sys.argv[1])
-    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
     failures = 0
     with tempfile.TemporaryDirectory() as work:
         env = {"TMP": work}
-        for _ in range(count):
-            source, include = random_source(rng)
+        for source, include, args in random_cases(seed, count):
             with open(os.path.join(work, "s.mml"), "w", encoding="latin-1") as f:
                 f.write(source)
             with open(os.path.join(work, "inc.mml"), "w", encoding="latin-1") as f:
                 f.write(include)
-            args = rng.sample(OPTIONS, rng.randint(0, 3)) + ["s.mml"]
             midi = os.path.join(work, "s.MID")
             try:
                 r = subprocess.run([zarvo] + args, cwd=work, env=env, capture_output=True, timeout=30)

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/tev_voice_tables.h"
+
 namespace converter {
 
 constexpr std::size_t DrumNoteCount = 8;
-constexpr std::size_t TevVoiceCount = 256;
+constexpr std::size_t TevVoiceCount = VoiceTableSize;
 
 // The note that stands in for each drum key, in the target dialect.
 extern const std::array<std::string_view, DrumNoteCount> DrumNoteTable;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,11 @@ struct SongCase {
     long lengthTicks = 0;                 // the end of the longest track
     std::string tempo;                    // the first tempo event, "FF 51 ..."
     std::vector<std::string> present;     // events that must occur, by their first bytes
+    // The lowest and highest note of each channel but the drums', as "C4-A4"
+    // (C4 is MIDI note 60, zarvo's o4 c): an octave that drifts, or a part
+    // written in the wrong octave, moves one of them.
+    std::map<int, std::string> ranges;
+    std::set<int> drums;  // the General MIDI drum notes struck on channel 10
 };
 
 std::string exampleText(const std::string& name) {
@@ -94,35 +101,142 @@ long lastTick(const e2e::MidiFile& midi) {
     return last;
 }
 
-TEST(ExampleSongs, CompileCleanlyToTheirLength) {
-    const std::vector<SongCase> cases = {
+std::string noteName(int key) {
+    static const std::array<const char*, 12> names = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                      "F#", "G",  "G#", "A",  "A#", "B"};
+    return names[static_cast<std::size_t>(key % 12)] + std::to_string(key / 12 - 1);
+}
+
+// The note range of each channel that strikes notes, drums left out.
+std::map<int, std::string> noteRanges(const e2e::MidiFile& midi) {
+    std::map<int, std::pair<int, int>> lowHigh;
+    for (const auto& track : midi.tracks) {
+        for (const e2e::MidiEvent& e : track) {
+            const int channel = (e.bytes[0] & 0x0F) + 1;
+            if ((e.bytes[0] & 0xF0) != 0x90 || e.bytes[2] == 0 || channel == 10) {
+                continue;
+            }
+            auto [at, fresh] = lowHigh.try_emplace(channel, e.bytes[1], e.bytes[1]);
+            at->second.first = std::min<int>(at->second.first, e.bytes[1]);
+            at->second.second = std::max<int>(at->second.second, e.bytes[1]);
+        }
+    }
+    std::map<int, std::string> ranges;
+    for (const auto& [channel, range] : lowHigh) {
+        ranges[channel] = noteName(range.first) + "-" + noteName(range.second);
+    }
+    return ranges;
+}
+
+std::set<int> drumNotes(const e2e::MidiFile& midi) {
+    std::set<int> notes;
+    for (const auto& track : midi.tracks) {
+        for (const e2e::MidiEvent& e : track) {
+            if (e.bytes[0] == 0x99 && e.bytes[2] > 0) {
+                notes.insert(e.bytes[1]);
+            }
+        }
+    }
+    return notes;
+}
+
+// Every song of examples/, and what it must sound like.
+const std::vector<SongCase>& exampleSongs() {
+    // The drums: 36 bass drum, 38 snare, 40 electric snare, 42 closed and 46
+    // open hi-hat, 49 crash cymbal.
+    static const std::vector<SongCase> cases = {
         // the README's tour: 2 bars of 4/4 at 100, drums on channel 10
-        {"hello.mml", {}, false, 4, 2 * 192, "FF 51 09 27 C0", {"99 24 64"}},
-        // 21 bars of 4/4 at 112, drums on channel 10
-        {"band.mml", {}, false, 5, 21 * 192, "FF 51 08 2C A2", {"99 24 64", "99 26 64"}},
+        {.source = "hello.mml",
+         .alsoNeeded = {},
+         .tevDialect = false,
+         .tracks = 4,
+         .lengthTicks = 2 * 192,
+         .tempo = "FF 51 09 27 C0",
+         .present = {"99 24 64"},
+         .ranges = {{1, "C4-A4"}, {2, "C2-G2"}},
+         .drums = {36, 38}},
+        // the song of scripts/demo.sh: 4 bars of 4/4 at 108, slowing down
+        {.source = "first_song.mml",
+         .alsoNeeded = {},
+         .tevDialect = false,
+         .tracks = 4,
+         .lengthTicks = 4 * 192,
+         .tempo = "FF 51 08 7A 23",
+         .present = {},
+         .ranges = {{1, "C5-G5"}, {2, "D4-G4"}, {3, "G2-C3"}},
+         .drums = {}},
+        // 21 bars of 4/4 at 112: alto sax, piano, a bass that walks from F1
+        // to C3 (E1 is the lowest string of a bass) and drums
+        {.source = "band.mml",
+         .alsoNeeded = {},
+         .tevDialect = false,
+         .tracks = 5,
+         .lengthTicks = 21 * 192,
+         .tempo = "FF 51 08 2C A2",
+         .present = {"99 24 64", "99 26 64"},
+         .ranges = {{1, "A4-G5"}, {2, "G3-C5"}, {3, "F1-C3"}},
+         .drums = {36, 38, 42, 46, 49}},
         // 33 bars of 3/4 at 132, the drums from the included file
-        {"macro_song.mml",
-         {"waltz_drums.mml"},
-         false,
-         5,
-         33 * 144,
-         "FF 51 06 EF 91",
-         {"99 24", "99 31"}},
-        // 10 bars of 4/4; the tempo written in the part statement survives
-        {"tev_march.mml", {}, true, 6, 10 * 192, "FF 51 07 A1 20", {"99 24"}},
-        // 12 bars of 4/4 at 72: a waveform vibrato on the pitch bend, swelling strings
-        {"evening.mml", {}, false, 4, 12 * 192, "FF 51 0C B7 35", {"E0", "B1 0B"}},
+        {.source = "macro_song.mml",
+         .alsoNeeded = {"macro_song_drums.mml"},
+         .tevDialect = false,
+         .tracks = 5,
+         .lengthTicks = 33 * 144,
+         .tempo = "FF 51 06 EF 91",
+         .present = {"99 24", "99 31"},
+         .ranges = {{1, "D4-E6"}, {2, "C3-B3"}, {3, "C2-D3"}},
+         .drums = {36, 38, 40, 42, 49}},
+        // 10 bars of 4/4; the tempo written in the part statement survives,
+        // and the FM parts come down the octave that the Tev dialect adds
+        {.source = "tev_march.mml",
+         .alsoNeeded = {},
+         .tevDialect = true,
+         .tracks = 6,
+         .lengthTicks = 10 * 192,
+         .tempo = "FF 51 07 A1 20",
+         .present = {"99 24"},
+         .ranges = {{1, "C5-C6"}, {2, "B2-A3"}, {3, "C2-D3"}, {4, "E4-D5"}},
+         .drums = {36, 38, 42, 49}},
+        // 2 bars of 4/4 in the Tev dialect, a melody over a bass; no tempo
+        // event, as zarvoize makes a comment of the T statement, so players
+        // take their default of 120
+        {.source = "tev_song.mml",
+         .alsoNeeded = {},
+         .tevDialect = true,
+         .tracks = 3,
+         .lengthTicks = 2 * 192,
+         .tempo = "",
+         .present = {},
+         .ranges = {{1, "C3-C4"}, {2, "C2-A2"}},
+         .drums = {}},
+        // 12 bars of 4/4 at 72: a waveform vibrato on the pitch bend, swelling
+        // strings, a double bass
+        {.source = "evening.mml",
+         .alsoNeeded = {},
+         .tevDialect = false,
+         .tracks = 4,
+         .lengthTicks = 12 * 192,
+         .tempo = "FF 51 0C B7 35",
+         .present = {"E0", "B1 0B"},
+         .ranges = {{1, "C#5-D6"}, {2, "C4-A#4"}, {3, "A1-A2"}},
+         .drums = {}},
         // 12 bars of 4/4 at 76, both hands in one part, the sustain pedal, the
         // title, time and key signatures and the track name
-        {"piano.mml",
-         {},
-         false,
-         2,
-         12 * 192,
-         "FF 51 0C 0B E1",
-         {"B0 40 7F", "B0 40 00", "FF 03 53 6D 61 6C 6C", "FF 58 04 02", "FF 59 00 01"}},
+        {.source = "piano.mml",
+         .alsoNeeded = {},
+         .tevDialect = false,
+         .tracks = 2,
+         .lengthTicks = 12 * 192,
+         .tempo = "FF 51 0C 0B E1",
+         .present = {"B0 40 7F", "B0 40 00", "FF 03 53 6D 61 6C 6C", "FF 58 04 02", "FF 59 00 01"},
+         .ranges = {{1, "C2-C6"}},
+         .drums = {}},
     };
-    for (const SongCase& c : cases) {
+    return cases;
+}
+
+TEST(ExampleSongs, CompileCleanlyToTheirLength) {
+    for (const SongCase& c : exampleSongs()) {
         SCOPED_TRACE(c.source);
         ScratchDir dir;
         dir.write(c.source, exampleText(c.source));
@@ -151,6 +265,8 @@ TEST(ExampleSongs, CompileCleanlyToTheirLength) {
         for (const std::string& prefix : c.present) {
             EXPECT_TRUE(hasEventStartingWith(midi, prefix)) << prefix;
         }
+        EXPECT_EQ(noteRanges(midi), c.ranges);
+        EXPECT_EQ(drumNotes(midi), c.drums);
         EXPECT_TRUE(hangingNotes(midi).empty());
         EXPECT_TRUE(e2e::midicsvReads(dir.file(midiName)));
     }
@@ -164,6 +280,26 @@ TEST(ExampleSongs, TheReadmeTourShowsHelloMml) {
     const std::string song = exampleText("hello.mml");
     ASSERT_FALSE(song.empty());
     EXPECT_NE(readme.find("```\n" + song + "```\n"), std::string::npos);
+}
+
+// Each file of examples/ is a song checked above or a file one of them
+// includes, and the folder's README says what each one shows.
+TEST(ExampleSongs, EveryFileIsCheckedAndDescribed) {
+    std::set<std::string> checked = {"README.md"};
+    for (const SongCase& c : exampleSongs()) {
+        checked.insert(c.source);
+        checked.insert(c.alsoNeeded.begin(), c.alsoNeeded.end());
+    }
+    const std::string readme = exampleText("README.md");
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(ZARVO_SOURCE_DIR) / "examples")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(checked.contains(name));
+        if (name != "README.md") {
+            EXPECT_NE(readme.find("`" + name + "`"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

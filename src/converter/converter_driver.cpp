@@ -9,6 +9,7 @@
 #include "converter/converter_arguments.h"
 #include "converter/converter_console.h"
 #include "converter/converter_messages.h"
+#include "converter/converter_reports.h"
 #include "converter/help_and_version.h"
 #include "converter/translation_reader.h"
 #include "converter/translation_state.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitDeclined = 2;
+// Written, but a command was unknown or a part statement cut off: the
+// destination may lack what the source meant.
+constexpr int ExitConvertedWithReports = 3;
 
 // The conversion holds the source and the text of each step in memory. Tev
 // sources are a few kilobytes; a larger input (or an endless one such as
@@ -163,9 +167,14 @@ int convert(const Console& console, const std::string& sourceName,
 
     TranslationState state;
     state.console = console;
+    state.dryRunBudget = dryRunBudgetFor(sourceText.size());
 
     console.write(Step1Text);
     const std::string translated = runStep1(state, sourceText);
+    if (state.expansionTooLarge) {
+        reportOmitted(state);
+        return ExitFailed;
+    }
     std::string temporaryText;
     if (!writeWholeFile(temporary.file.handle, translated) ||
         !platform::seekFile(temporary.file.handle, 0) ||
@@ -177,6 +186,10 @@ int convert(const Console& console, const std::string& sourceName,
     console.write(Step2Text);
     source.close();
     const std::string converted = runStep2(state, temporaryText);
+    reportOmitted(state);
+    if (state.expansionTooLarge) {
+        return ExitFailed;
+    }
     if (!writeWholeFile(destination.file.handle, converted) || !destination.commit()) {
         reportCannotOpen(console, destinationName);
         return ExitFailed;
@@ -185,7 +198,7 @@ int convert(const Console& console, const std::string& sourceName,
     console.write(CreatedPrefix);
     console.write(destinationName);
     console.write("\n");
-    return ExitConverted;
+    return state.reports > 0 ? ExitConvertedWithReports : ExitConverted;
 }
 
 }  // namespace

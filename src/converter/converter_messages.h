@@ -31,5 +31,9 @@ inline constexpr std::string_view UnexpectedEndText = "途中でファイルが�
 inline constexpr std::string_view UnknownCommandLine = "\nLine ";
 inline constexpr std::string_view UnknownCommandOpen = " :「";
 inline constexpr std::string_view UnknownCommandClose = "」：未知の命令です\n";
+// "\n以降の%ld件のメッセージは表示を省略しました\n" around the number.
+inline constexpr std::string_view OmittedPrefix = "\n以降の";
+inline constexpr std::string_view OmittedSuffix = "件のメッセージは表示を省略しました\n";
+inline constexpr std::string_view ExpansionTooLargeText = "\nマクロの展開が大きすぎます\n";
 
 }  // namespace converter

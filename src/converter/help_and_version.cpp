@@ -38,7 +38,8 @@ constexpr std::string_view HelpSummary =
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "Exit status: 0 converted, 1 failure, 2 not overwritten.\n"
+    "Exit status: 0 converted, 1 failure, 2 not overwritten, 3 converted with\n"
+    "reports.\n"
     "\n";
 
 constexpr std::string_view ReferenceName = "ZARVOIZE.DOC";

@@ -1,6 +1,7 @@
 // Macro calls and their dry runs.
 #include "converter/macro_call.h"
 
+#include "converter/converter_reports.h"
 #include "converter/part_translator.h"
 #include "converter/translation_reader.h"
 
@@ -33,6 +34,7 @@ bool dryRun(TranslationState& s, int n, const MacroDirectoryEntry& entry) {
     ++s.dryRunDepth;
     s.inDryRun[static_cast<std::size_t>(n)] = true;
     translatePartBody(s);
+    chargeDryRun(s, s.position - entry.bodyPosition);
     s.inDryRun[static_cast<std::size_t>(n)] = false;
     --s.dryRunDepth;
     const bool changed = s.channelChanged;
@@ -66,8 +68,9 @@ void translateMacroCall(TranslationState& s, int c) {
     const MacroDirectoryEntry* entry = definedMacro(s, n);
     // A call of the macro from within its own body would repeat the run
     // without end; a recursive body calling itself several times would make
-    // every level of nesting multiply the work.
-    if (entry == nullptr || s.dryRunDepth >= MaxDryRunDepth ||
+    // every level of nesting multiply the work. Chains of different macros
+    // multiply it too, up to the depth and the budget of the dry runs.
+    if (entry == nullptr || s.expansionTooLarge || s.dryRunDepth >= MaxDryRunDepth ||
         s.inDryRun[static_cast<std::size_t>(n)]) {
         return;
     }

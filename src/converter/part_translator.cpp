@@ -6,6 +6,7 @@
 
 #include "converter/at_commands.h"
 #include "converter/converter_messages.h"
+#include "converter/converter_reports.h"
 #include "converter/macro_call.h"
 #include "converter/tev_voice_tables.h"
 #include "converter/translation_reader.h"
@@ -158,6 +159,9 @@ RuleResult drop(TranslationState&, int) {
 }
 
 RuleResult unknownCommand(TranslationState& s, int c) {
+    if (!beginReport(s)) {
+        return RuleResult::Continue;
+    }
     s.console.write(UnknownCommandLine);
     s.console.writeNumber(s.line);
     s.console.write(UnknownCommandOpen);
@@ -215,7 +219,9 @@ void translatePartBody(TranslationState& s) {
     for (;;) {
         const int c = readNonBlank(s);
         if (c == EndOfInput) {
-            s.console.write(UnexpectedEndText);
+            if (beginReport(s)) {
+                s.console.write(UnexpectedEndText);
+            }
             return;
         }
         const int upper = upperAscii(c);

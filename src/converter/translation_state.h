@@ -30,6 +30,9 @@ constexpr std::size_t MaxMacroStatements = 1000;
 // Bounds the nesting of dry runs through chains of different macros; a macro
 // is never run again inside its own dry run.
 constexpr int MaxDryRunDepth = 16;
+// What dry runs may read in all for a source of any size (see
+// converter_reports.h).
+constexpr std::size_t MinDryRunBudget = std::size_t{64} << 20;
 
 constexpr std::int16_t DrumMelodic = -1;
 constexpr std::int16_t DrumUnknown = -2;  // after a macro that changed the channel
@@ -76,6 +79,10 @@ struct TranslationState {
 
     std::string output;
     Console console;
+    long reports = 0;  // shown or not (see converter_reports.h)
+    // What dry runs may still read; once spent, no further dry run is made.
+    std::size_t dryRunBudget = MinDryRunBudget;
+    bool expansionTooLarge = false;
 
     TranslationState();
 };

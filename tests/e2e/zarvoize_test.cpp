@@ -396,3 +396,82 @@ TEST(Zarvoize, BundledTevExampleConvertsAndCompiles) {
     EXPECT_EQ(midi.trackCount, 3);
     EXPECT_TRUE(e2e::midicsvReads(dir.file("converted.MID")));
 }
+
+namespace {
+
+// Macros 0 to last - 1, each unknown letter x followed by calls of the next
+// macro, the last one only x, and a part statement that calls macro 0.
+std::string macroChain(int last, int calls, const std::string& body = "x") {
+    std::string source;
+    for (int n = 0; n < last; ++n) {
+        source += "M:" + std::to_string(n) + "," + body;
+        for (int call = 0; call < calls; ++call) {
+            source += "M" + std::to_string(n + 1);
+        }
+        source += ";\n";
+    }
+    return source + "M:" + std::to_string(last) + "," + body + ";\nP:M0;\n";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+}  // namespace
+
+// Every dry run of a macro body reports its unknown commands again, so a few
+// hundred bytes of macros can ask for millions of reports: the first 1,000
+// are shown, then the number of the rest. A conversion with reports is
+// written but does not end with status 0.
+TEST(Zarvoize, ReportsAreCappedAndSetTheStatus) {
+    struct Case {
+        std::string source;
+        long reports;  // made in both steps together, shown or not
+    };
+    // Seven levels of ten calls: the part statement's call makes
+    // 1 + 10 + ... + 10^7 dry runs of a body with x in step 1; step 2
+    // translates each of the eight bodies once, and a call there finds the
+    // macro it names not yet defined in the step's text.
+    long chainReports = 0;
+    for (long level = 1; level <= 10'000'000; level *= 10) {
+        chainReports += level;
+    }
+    const Case cases[] = {
+        {"P:w c;\n", 1},
+        {macroChain(7, 10), chainReports + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 40));
+        ScratchDir dir;
+        dir.write("tev.mml", c.source);
+        const e2e::RunResult result = zarvoize(dir, {"tev", "out"});
+        EXPECT_EQ(result.status, 3);
+        const long shown = std::min(c.reports, 1000L);
+        EXPECT_EQ(occurrences(result.out, "」：未知の命令です\n"), static_cast<std::size_t>(shown));
+        const std::string tail = c.reports > 1000 ? "\n以降の" + std::to_string(c.reports - 1000) +
+                                                        "件のメッセージは表示を省略しました\n"
+                                                  : "";
+        EXPECT_TRUE(result.out.ends_with(tail + "\nCreated out.mml\n"))
+            << result.out.substr(result.out.size() - std::min<std::size_t>(result.out.size(), 300));
+        std::string expected = c.source;
+        std::erase_if(expected, [](char ch) { return ch == 'w' || ch == 'x'; });
+        EXPECT_EQ(dir.read("out.mml"), expected);
+    }
+}
+
+// Chains of macros whose dry runs would read without end (twelve calls over
+// sixteen levels) stop once they have read far more than any real source
+// needs: the conversion fails with a message of its own and writes nothing.
+TEST(Zarvoize, DryRunsWithoutEndStop) {
+    ScratchDir dir;
+    dir.write("tev.mml", macroChain(19, 12, "c"));
+    const e2e::RunResult result = zarvoize(dir, {"tev", "out"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              Banner + "Step 1 -> " + std::string(20, 'M') + "P\nマクロの展開が大きすぎます\n");
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"tev.mml"});
+}

@@ -12,16 +12,21 @@ int openFound(const std::string& path, OpenMode mode) {
     return mode == OpenMode::Read ? platform::openForReading(path) : platform::openReadWrite(path);
 }
 
+std::string existingName(const std::string& path, NameMatch match) {
+    return match == NameMatch::AnyCase ? platform::findExistingName(path)
+                                       : platform::findCommonSpelling(path);
+}
+
 }  // namespace
 
 void rememberProgramPath(const std::string& programPath) {
     rememberedProgramPath = programPath;
 }
 
-int findFile(const std::string& name, std::string& found, OpenMode mode) {
+int findFile(const std::string& name, std::string& found, OpenMode mode, NameMatch match) {
     std::string absolute;
     if (platform::makeAbsolute(name, absolute)) {
-        std::string existing = platform::findExistingName(absolute);
+        std::string existing = existingName(absolute, match);
         if (!existing.empty() && existing.size() < platform::MaxPath) {
             found = existing;
             return openFound(existing, mode);
@@ -36,7 +41,7 @@ int findFile(const std::string& name, std::string& found, OpenMode mode) {
     if (beside.size() >= platform::MaxPath) {
         return -2;
     }
-    std::string existing = platform::findExistingName(beside);
+    std::string existing = existingName(beside, match);
     if (existing.empty() || existing.size() >= platform::MaxPath) {
         return -2;
     }

@@ -35,7 +35,9 @@ long readUpTo(platform::FileHandle handle, char* buffer, long capacity) {
 void loadConfigFile(const std::string& programPath) {
     rememberProgramPath(programPath);
     std::string found;
-    int handle = findFile(ConfigFileName, found, OpenMode::Read);
+    // Looked for on every run, in the music folder as well: found by its
+    // usual spellings without reading the directory.
+    int handle = findFile(ConfigFileName, found, OpenMode::Read, NameMatch::CommonSpellings);
     if (handle < 0) {
         return;
     }

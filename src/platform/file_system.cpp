@@ -296,4 +296,33 @@ std::string findExistingName(std::string_view path) {
     return {};
 }
 
+std::string findCommonSpelling(std::string_view path) {
+    if (path.empty()) {
+        return {};
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::size_t componentStart = slash == std::string_view::npos ? 0 : slash + 1;
+    std::string name = terminated(path);
+    struct stat info;
+    if (statExists(name, info)) {
+        return name;
+    }
+    for (const bool upper : {false, true}) {
+        for (std::size_t i = componentStart; i < name.size(); ++i) {
+            const unsigned char ch = static_cast<unsigned char>(path[i]);
+            if (upper && ch >= 'a' && ch <= 'z') {
+                name[i] = static_cast<char>(ch - 'a' + 'A');
+            } else if (!upper && ch >= 'A' && ch <= 'Z') {
+                name[i] = static_cast<char>(ch - 'A' + 'a');
+            } else {
+                name[i] = static_cast<char>(ch);
+            }
+        }
+        if (name != path && statExists(name, info)) {
+            return name;
+        }
+    }
+    return {};
+}
+
 }  // namespace platform

@@ -70,5 +70,10 @@ FileIdentity identityOf(std::string_view path);  // the name exactly as given
 // The name under which an existing file is really found: the exact name, else
 // the case-insensitive match of its last component; empty when there is none.
 std::string findExistingName(std::string_view path);
+// The same without reading the directory: the exact name, else its last
+// component in lower case, else in upper case, each looked up directly. For a
+// file of a fixed name that every run looks for, where a scan of a large
+// directory would cost more than the rest of a small run.
+std::string findCommonSpelling(std::string_view path);
 
 }  // namespace platform

@@ -96,9 +96,13 @@ bool commitReplacement(FileHandle handle, Replacement& file) {
         return false;
     }
     if (file.temporaryPath.empty()) {
-        return true;  // written in place; a device or pipe has nothing to commit
+        return true;  // written in place
     }
-    if (!commitFile(handle) || ::fchmod(handle, NewFileMode & ~currentUmask()) != 0 ||
+    // Not committed to disk: a compiler's output is made again from its
+    // source, and the wait for the disk cost more than the rest of a small
+    // run. The rename still puts it in place whole or not at all for every
+    // process that looks.
+    if (::fchmod(handle, NewFileMode & ~currentUmask()) != 0 ||
         ::rename(file.temporaryPath.c_str(), file.target.c_str()) != 0) {
         return false;
     }

@@ -27,8 +27,9 @@ struct Replacement {
 // that we may not write), which the caller owns.
 FileHandle createReplacement(std::string_view destination, Replacement& file);
 
-// Commits the data written to handle to disk, gives the file the permissions
-// that a newly created file gets and renames it over the target. False when
+// Gives the file written through handle the permissions that a newly
+// created file gets and renames it over the target (without waiting for the
+// disk). False when
 // any of it fails; the target is then as it was and the temporary file still
 // there.
 bool commitReplacement(FileHandle handle, Replacement& file);

@@ -7,10 +7,11 @@
 
 BlockFile::BlockFile(std::int32_t size, int count)
     : blockSize(size),
-      // Cleared at once, so that the memory in use does not depend on how
-      // much of the cache a run gets to touch.
+      // Not cleared: a block is filled from the file (and zeros beyond its
+      // end) when it is first used, so the memory of the blocks a run never
+      // needs is never touched and costs neither time nor space.
       bytes(new (std::nothrow)
-                std::uint8_t[static_cast<std::size_t>(size) * static_cast<std::size_t>(count)]()) {
+                std::uint8_t[static_cast<std::size_t>(size) * static_cast<std::size_t>(count)]) {
     if (bytes) {
         blocks.resize(static_cast<std::size_t>(count));
     }

@@ -54,7 +54,7 @@ FileStream::FileStream() {
 FileStream::~FileStream() {
     if (deleteOnClose && !name.empty()) {
         platform::deleteFile(name);
-    } else if (handle != platform::InvalidHandle) {
+    } else if (handle != platform::InvalidHandle && !workFile) {
         // The pages written back so far belong in the file, as if each had
         // gone there when it left its buffer.
         file().flush();
@@ -225,8 +225,6 @@ int FileStream::createReplacing(const std::string& path) {
 }
 
 bool FileStream::commitReplacement() {
-    // The replacement's own commit is the one the file needs: it follows the
-    // cut to size, so one fsync covers the data and the length.
     return writeOut() && platform::commitReplacement(handle, replacement);
 }
 
@@ -278,11 +276,17 @@ void FileStream::writeAt(std::int32_t offset, int byte) {
 }
 
 bool FileStream::finishWrite() {
-    bool complete = writeOut();
-    if (commitOnFinish) {
-        complete = platform::commitFile(handle) && complete;
+    if (workFile) {
+        // The pages go into the cache, which knows the size; the file gets
+        // only what the cache has no room for.
+        bool complete = writeBack(0);
+        complete = writeBack(1) && complete;
+        const std::int32_t size = position < 0 ? 0 : position;
+        blocks.resized(size);
+        length = position;
+        return complete;
     }
-    return complete;
+    return writeOut();
 }
 
 bool FileStream::writeOut() {

@@ -55,15 +55,15 @@ class FileStream {
     // commitReplacement. Destroyed before that, the stream deletes it and an
     // older file of that name stays as it was.
     int createReplacing(const std::string& path);
-    // finishWrite, then the commit to disk and the rename over path. False,
-    // with nothing replaced, when any of it fails.
+    // finishWrite, then the rename over path. False, with nothing replaced,
+    // when any of it fails.
     bool commitReplacement();
     // A page that cannot be written back (or an offset outside the stream)
     // is error 16 and ends the program with status 255.
     void writeAt(std::int32_t offset, int byte);
-    // Writes both pages back, sets the file size and `length` to `position`,
-    // then commits. Reports nothing; false when any of it failed, so that a
-    // caller can tell a complete file from a damaged one.
+    // Writes both pages back, sets the file size and `length` to `position`.
+    // Reports nothing; false when any of it failed, so that a caller can tell
+    // a complete file from a damaged one. Nothing is committed to disk.
     bool finishWrite();
     // Marks both buffers as holding no page (after the handle changed).
     void invalidatePages();
@@ -213,12 +213,13 @@ class FileStream {
     // virtual call for such bytes. Unset, they always make one.
     int plainFrom = PageSize;
     std::int16_t* plainColumn = nullptr;
-    // Work files are read back by the same run and then deleted: a commit to
-    // disk buys nothing for them.
-    bool commitOnFinish = true;
+    // A work file is read back by the same run only and goes with it: what
+    // its cache holds need never reach the file, so a small one is never
+    // written at all.
+    bool workFile = false;
 
   private:
-    // finishWrite without the commit to disk.
+    // Writes both pages back, everything to the file, and sets its size.
     bool writeOut();
     // A buffer that could not be had holds no page (NoPage), and no offset
     // below MaxStreamLength has a page number as high: a negative offset,

@@ -18,7 +18,7 @@ TempStream::TempStream() {
     }
     handleChanged(0);  // opened empty
     writeLimit = static_cast<std::int32_t>(MinWriteLimit);
-    commitOnFinish = false;
+    workFile = true;
     plainFrom = FirstPlainByte;
     plainColumn = &column;
     column = 0;

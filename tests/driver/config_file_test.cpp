@@ -67,6 +67,20 @@ TEST_F(ConfigFileTest, AtMost4048BytesAreRead) {
     EXPECT_EQ(runSettings.sourceName, std::string(4048, 'x'));
 }
 
+// Looked for on every run without reading the directory: the name as
+// written, in lower case (as Unix tools write it) and in upper case (as
+// MS-DOS did) are found.
+TEST_F(ConfigFileTest, FoundUnderItsUsualSpellings) {
+    for (const char* spelling : {"Zarvo.cfg", "zarvo.cfg", "ZARVO.CFG"}) {
+        SCOPED_TRACE(spelling);
+        ScratchDir program;
+        program.write(spelling, "/D96");
+        resetRunSettings();
+        loadConfigFile(program.file("zarvo"));
+        EXPECT_EQ(runSettings.resolution, 96);
+    }
+}
+
 TEST_F(ConfigFileTest, FindFileAsNamedOrBesideTheProgram) {
     ScratchDir other;
     other.write("inc.mml", "named");

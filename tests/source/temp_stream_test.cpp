@@ -122,6 +122,41 @@ TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {
     }
 }
 
+// The work data stay in the stream's cache while they fit, and only what
+// the cache must give up reaches the file; either way pass 2 reads back
+// every byte that pass 1 wrote.
+TEST_F(TempStreamTest, WhatFitsTheCacheNeverReachesTheFileAndEveryByteReadsBack) {
+    struct Case {
+        int size;
+        bool fileStaysEmpty;
+    };
+    const Case cases[] = {
+        {3, true},
+        {StreamBlockSize * StreamBlockCount, true},
+        {StreamBlockSize * (StreamBlockCount + 3) + 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<int> bytes(static_cast<std::size_t>(c.size));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = TempStream::FirstPlainByte + static_cast<int>((i * 7 + i / 251) % 200);
+        }
+        TempStream s;
+        fill(s, bytes);
+        EXPECT_EQ(platform::fileSize(s.handle) == 0, c.fileStaysEmpty);
+        int wrong = 0;
+        for (int expected : bytes) {
+            wrong += s.readNext() != expected ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(s.readNext(), 0);
+        EXPECT_TRUE(s.atEnd);
+        // A section read again (a repeat) after the cache moved on.
+        s.seek(1);
+        EXPECT_EQ(s.readNext(), bytes[1]);
+    }
+}
+
 TEST_F(TempStreamTest, LineMarkerSetsLineAndOffsetAndTheFollowingColumns) {
     TempStream s;
     fill(s, {0x01, 0x05, 0x00, 0x10, 0x00, 0x00, 0x0D, 0x0A, 0x41});

@@ -13,6 +13,7 @@
 #include "core/stage_hooks.h"
 #include "driver/file_names.h"
 #include "driver/help_and_version.h"
+#include "driver/inspection.h"
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
 #include "output/smf_writer.h"
@@ -122,6 +123,7 @@ int runZarvo(int argc, char** argv) {
     if (const std::optional<int> answered = answerHelpOrVersion(argc, argv)) {
         return *answered;
     }
+    const InspectionRequest inspection = parseInspection(argc, argv);
     installStageHooks();
     // Before any work file can exist, so that a signal never leaves one behind.
     platform::installTerminationCleanup();
@@ -132,10 +134,13 @@ int runZarvo(int argc, char** argv) {
                      colourSequence(colour::Reset), ZarvoVersion);
     }
     platform::seedRandom(static_cast<unsigned>(platform::currentSeconds()));
+    if (inspection.any() || !inspection.problem.empty()) {
+        return runInspection(inspection);
+    }
     return runCompiler(argc, argv);
 }
 
-int runCompiler(int argc, char** argv) {
+int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting) {
     if (argc < 2) {
         std::fputs(UsageText, stdout);
         return exit_status::NoArguments;
@@ -148,6 +153,9 @@ int runCompiler(int argc, char** argv) {
     int status = setUp(argc, argv);
     if (status == exit_status::Success) {
         status = runStages();
+    }
+    if (status == exit_status::Success && afterWriting) {
+        afterWriting();
     }
     closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&

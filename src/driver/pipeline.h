@@ -1,13 +1,17 @@
 // The driver: the fixed sequence of stages and the exit status of a run.
 #pragma once
 
+#include <functional>
+
 // Runs the program on the command line and gives its exit status.
 int runZarvo(int argc, char** argv);
 
 // One run on a command line, from the defaults to the written file, in a
 // process that runZarvo (or a test or fuzz target, which runs many) has set
 // up: the stage hooks installed, the banner printed, the generator seeded.
-int runCompiler(int argc, char** argv);
+// afterWriting, when given, runs once the MIDI file has been written, while
+// the run's temporary files still exist.
+int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting = nullptr);
 
 // Fills in what the lower stages call upwards through: the source location
 // of reports, the clean-up of a fatal stop, the options of O statements and

@@ -1,0 +1,234 @@
+// --events.
+#include "driver/inspection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/run_settings.h"
+#include "core/stage_hooks.h"
+#include "driver/options.h"
+#include "driver/pipeline.h"
+#include "listing/smf_reader.h"
+#include "platform/file_system.h"
+#include "platform/output_aside.h"
+#include "platform/path.h"
+#include "platform/private_file.h"
+#include "platform/system.h"
+#include "platform/temp_directory.h"
+#include "source/lexical.h"
+
+namespace {
+
+// Far beyond any song; a file this large is refused before it is read.
+constexpr std::int64_t LargestMidiFile = std::int64_t{1} << 28;
+constexpr std::string_view EventsOption = "--events";
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// The names that the compiler writes its output under, and what other
+// programs call their MIDI files.
+bool isMidiName(std::string_view name) {
+    for (std::string_view extension : {".mid", ".midi", ".smf", ".std", ".mff", ".kar"}) {
+        if (endsWithIgnoringCase(name, extension)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file names among the words, as the option parser tells them apart.
+std::vector<std::string> fileWords(const std::vector<std::string>& words) {
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || (word[0] != '/' && word[0] != '-') ||
+                   isAbsolutePathWord(word.c_str())) {
+            files.push_back(word);
+        }
+    }
+    return files;
+}
+
+int usageProblem(const std::string& text) {
+    std::fprintf(stderr, "zarvo: %s\n", text.c_str());
+    return exit_status::Fatal;
+}
+
+// The MIDI file being read, for the heading of a report about it.
+std::string readFileName;
+
+ReportPlace locateReadFile() {
+    ReportPlace place;
+    place.file = readFileName;
+    place.display = "\n" + readFileName + "\n";
+    return place;
+}
+
+// Reports the code about the file named, with what was found where.
+void reportFileProblem(const std::string& name, const SmfProblem& problem) {
+    readFileName = name;
+    const auto locate = std::exchange(stageHooks.locateReport, locateReadFile);
+    reportErrorWithDetails(problem.code,
+                           "at byte " + std::to_string(problem.offset) + ": " + problem.detail);
+    stageHooks.locateReport = locate;
+}
+
+bool readWholeFile(const std::string& name, std::vector<std::uint8_t>& bytes) {
+    const platform::FileHandle file = platform::openForReading(name);
+    if (file == platform::InvalidHandle) {
+        reportError(ErrorCode::CannotOpenFile, name.c_str());
+        return false;
+    }
+    const std::int64_t size = platform::fileSize(file);
+    bool read = size >= 0 && size <= LargestMidiFile;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(size));
+        read = platform::readFile(file, bytes.data(), static_cast<long>(bytes.size())) ==
+               static_cast<long>(bytes.size());
+    }
+    platform::closeFile(file);
+    if (!read) {
+        reportError(ErrorCode::CannotOpenFile, name.c_str());
+    }
+    return read;
+}
+
+// The compiled song's file while it is needed: removed however the run
+// ends, a signal included.
+class TemporaryMidiFile {
+  public:
+    // Empty, for the compiler to fill.
+    TemporaryMidiFile()
+        : path(platform::createPrivateFile(
+              platform::temporaryDirectoryFromEnvironment().value_or(""), "zarvo-", ".mid")) {}
+    ~TemporaryMidiFile() { platform::removePrivateFile(path); }
+    TemporaryMidiFile(const TemporaryMidiFile&) = delete;
+    TemporaryMidiFile& operator=(const TemporaryMidiFile&) = delete;
+
+    std::string path;
+};
+
+// Compiles the words into output; the compiler's messages go to standard
+// error while a listing is to follow on standard output.
+int compileInto(const InspectionRequest& request, const std::string& output,
+                const std::function<void()>& afterWriting) {
+    std::vector<std::string> words = request.words;
+    if (!output.empty()) {
+        // After "--", so that no directory name can make it an option.
+        if (std::find(words.begin(), words.end(), "--") == words.end()) {
+            words.emplace_back("--");
+        }
+        words.push_back(output);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const platform::OutputToErrorStream aside;
+    return runCompiler(static_cast<int>(words.size()), argv.data(), afterWriting);
+}
+
+// The song as the file holds it, listed.
+int inspect(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
+            const std::string& name) {
+    SmfSong song;
+    if (const SmfProblem problem = readSmf(bytes.data(), bytes.size(), song);
+        problem.code != ErrorCode::None) {
+        reportFileProblem(name, problem);
+        return exit_status::Fatal;
+    }
+    const std::string listing = listEvents(song, request.form, nullptr);
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    return std::fflush(stdout) == 0 ? exit_status::Success : exit_status::Fatal;
+}
+
+}  // namespace
+
+InspectionRequest parseInspection(int argc, const char* const* argv) {
+    InspectionRequest request;
+    request.words.emplace_back(argc > 0 ? argv[0] : "zarvo");
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (optionsEnded || word.substr(0, 2) != "--") {
+            request.words.emplace_back(word);
+            optionsEnded = optionsEnded || word == "--";
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            request.words.emplace_back(word);
+        } else if (word == EventsOption || word == "--events=text") {
+            request.events = true;
+            request.form = ListingForm::Text;
+        } else if (word == "--events=raw") {
+            request.events = true;
+            request.form = ListingForm::Raw;
+        } else if (word == "--events=json") {
+            request.events = true;
+            request.form = ListingForm::Json;
+        } else if (word.substr(0, EventsOption.size() + 1) == "--events=") {
+            request.problem = std::string(word) + ": the listing is text, raw or json";
+        } else {
+            request.words.emplace_back(word);
+        }
+    }
+    return request;
+}
+
+int runInspection(const InspectionRequest& request) {
+    if (!request.problem.empty()) {
+        return usageProblem(request.problem);
+    }
+    const std::vector<std::string> files = fileWords(request.words);
+    if (files.empty()) {
+        return usageProblem("name a source or a MIDI file to list");
+    }
+    if (files.size() == 1 && isMidiName(files[0])) {
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(files[0], bytes)) {
+            return exit_status::Fatal;
+        }
+        return inspect(request, bytes, files[0]);
+    }
+    // A MIDI file named beside the source is written as usual and kept;
+    // without one the song goes into a temporary file, read back before the
+    // run deletes it.
+    bool outputNamed = false;
+    for (const std::string& file : files) {
+        outputNamed = outputNamed || isMidiName(file);
+    }
+    std::vector<std::uint8_t> bytes;
+    bool read = false;
+    int status = exit_status::Success;
+    {
+        const TemporaryMidiFile temporary;
+        if (!outputNamed && temporary.path.empty()) {
+            return usageProblem(
+                "the temporary file for the song cannot be made in the directory of TMP");
+        }
+        const std::string output = outputNamed ? "" : temporary.path;
+        status = compileInto(request, output, [&] {
+            read = readWholeFile(outputNamed ? runSettings.outputName : output, bytes);
+        });
+    }
+    if (status != exit_status::Success) {
+        return status;
+    }
+    if (!read) {
+        return exit_status::Fatal;
+    }
+    return inspect(request, bytes, outputNamed ? runSettings.outputName : runSettings.sourceName);
+}

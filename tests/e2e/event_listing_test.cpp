@@ -1,0 +1,173 @@
+// Whole-program cases of --events: a compiled source and MIDI files written by
+// another program listed on standard output, damaged files refused with a
+// message, and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+const std::string Banner = "\033[0mMML→SMF CONVERTER \033[33mZarvo\033[0m Version 1.01\n";
+
+const std::string TinySong =
+    "I: Title,Tiny;\n"
+    "R: Beat 3/4;\n"
+    "P: T90 @41 o4 l4 \\(ceg)2 c8 , @1 o3 c2. ;\n";
+
+const std::string TinyListing =
+    "# format 1, 3 tracks, 48 ticks per quarter note\n"
+    "track      tick  bar:beat:tick ch  event\n"
+    "    1         0  1:1:0          -  Meta Title \"Tiny\"\n"
+    "    1         0  1:1:0          -  TimeSignature 3/4\n"
+    "    1         0  1:1:0          -  Tempo 90.00\n"
+    "    1         0  1:1:0          -  EndOfTrack\n"
+    "    2         0  1:1:0          1  Program 41 (Violin)\n"
+    "    2         0  1:1:0          1  NoteOn C4 vel 100 len 84\n"
+    "    2         0  1:1:0          1  NoteOn E4 vel 100 len 84\n"
+    "    2         0  1:1:0          1  NoteOn G4 vel 100 len 84\n"
+    "    2        96  1:3:0          1  NoteOn C4 vel 100 len 21\n"
+    "    2       120  1:3:24         -  EndOfTrack\n"
+    "    3         0  1:1:0          2  Program 1 (Acoustic Grand Piano)\n"
+    "    3         0  1:1:0          2  NoteOn C3 vel 100 len 126\n"
+    "    3       144  2:1:0          -  EndOfTrack\n";
+
+// What csvmidi makes of it: a file of another program's habits (a sequence
+// name, a note-off as 0x80 and as a note-on of velocity 0 on the drums).
+const std::string ForeignCsv =
+    "0, 0, Header, 1, 2, 96\n"
+    "1, 0, Start_track\n"
+    "1, 0, Title_t, \"Made elsewhere\"\n"
+    "1, 0, Tempo, 500000\n"
+    "1, 0, Time_signature, 3, 2, 24, 8\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Program_c, 0, 40\n"
+    "2, 0, Note_on_c, 0, 60, 90\n"
+    "2, 96, Note_off_c, 0, 60, 0\n"
+    "2, 96, Note_on_c, 9, 38, 100\n"
+    "2, 120, Note_on_c, 9, 38, 0\n"
+    "2, 288, Control_c, 0, 7, 80\n"
+    "2, 300, End_track\n"
+    "0, 0, End_of_file\n";
+
+const std::string ForeignListing =
+    "# format 1, 2 tracks, 96 ticks per quarter note\n"
+    "track      tick  bar:beat:tick ch  event\n"
+    "    1         0  1:1:0          -  Meta Title \"Made elsewhere\"\n"
+    "    1         0  1:1:0          -  Tempo 120.00\n"
+    "    1         0  1:1:0          -  TimeSignature 3/4\n"
+    "    1         0  1:1:0          -  EndOfTrack\n"
+    "    2         0  1:1:0          1  Program 41 (Violin)\n"
+    "    2         0  1:1:0          1  NoteOn C4 vel 90 len 96\n"
+    "    2        96  1:2:0         10  NoteOn D2 (Acoustic Snare) vel 100 len 24\n"
+    "    2       288  2:1:0          1  Control 7 Volume 80\n"
+    "    2       300  2:1:12         -  EndOfTrack\n";
+
+// Makes name from the CSV with csvmidi; false when that fails.
+bool csvToMidi(const ScratchDir& dir, const std::string& csv, const std::string& name) {
+    dir.write("song.csv", csv);
+    const std::string command = "csvmidi '" + dir.file("song.csv") + "' '" + dir.file(name) + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(EventListingProgram, ListsACompiledSourceAndLeavesNoFileBehind) {
+    ScratchDir dir;
+    dir.write("tiny.mml", TinySong);
+    const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--events", "tiny.mml"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, TinyListing);
+    // The compiler's messages go to standard error, apart from the listing.
+    EXPECT_EQ(r.err.rfind(Banner, 0), 0u);
+    EXPECT_NE(r.err.find("MIDIデータ完成！\n"), std::string::npos) << r.err;
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"tiny.mml"}));
+}
+
+TEST(EventListingProgram, AMidiFileNamedBesideTheSourceIsWrittenAndKept) {
+    ScratchDir dir;
+    dir.write("tiny.mml", TinySong);
+    const e2e::RunResult r =
+        e2e::run(ZARVO_BINARY, {"tiny.mml", "kept.mid", "--events"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, TinyListing);
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("kept.mid")));
+    // The kept file lists as the compiled song did.
+    const e2e::RunResult again = e2e::run(ZARVO_BINARY, {"--events", "kept.mid"}, dir.path());
+    EXPECT_EQ(again.out, TinyListing);
+}
+
+TEST(EventListingProgram, ListsAFileOfAnotherProgramInEachForm) {
+    ScratchDir dir;
+    ASSERT_TRUE(csvToMidi(dir, ForeignCsv, "foreign.mid"));
+    struct Case {
+        std::string option;
+        std::vector<std::string> lines;  // that the listing holds
+    };
+    const std::vector<Case> cases = {
+        {"--events", {ForeignListing}},
+        {"--events=text", {ForeignListing}},
+        {"--events=raw",
+         {"    2        96  1:2:0          1  80 3C 00\n",
+          "    2       120  1:2:24        10  99 26 00\n"}},
+        {"--events=json",
+         {"{\"track\":2,\"tick\":96,\"bar\":1,\"beat\":2,\"beatTick\":0,\"type\":\"note\","
+          "\"note\":38,\"name\":\"D2\",\"drum\":\"Acoustic Snare\",\"velocity\":100,"
+          "\"length\":24,\"channel\":10,\"bytes\":\"99 26 64\"}\n",
+          "{\"track\":1,\"tick\":0,\"bar\":1,\"beat\":1,\"beatTick\":0,\"type\":\"text\","
+          "\"meta\":\"Title\",\"text\":\"Made elsewhere\","}},
+    };
+    for (const Case& c : cases) {
+        const e2e::RunResult r = e2e::run(ZARVO_BINARY, {c.option, "foreign.mid"}, dir.path());
+        EXPECT_EQ(r.status, 0) << c.option << r.out;
+        EXPECT_EQ(r.err, Banner) << c.option;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(r.out.find(line), std::string::npos) << c.option << "\n" << r.out;
+        }
+    }
+}
+
+TEST(EventListingProgram, DamagedFilesAndWrongOptionsAreReported) {
+    ScratchDir dir;
+    ASSERT_TRUE(csvToMidi(dir, ForeignCsv, "foreign.mid"));
+    const std::string whole = dir.read("foreign.mid");
+    dir.write("cut.mid", whole.substr(0, whole.size() - 5));
+    dir.write("text.mid", "not a MIDI file at all");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Case> cases = {
+        {{"--events", "cut.mid"},
+         255,
+         "\ncut.mid\n[Error 039] MIDIファイルのフォーマットが不正です\n"
+         "at byte 59: track 2 runs 5 bytes past the end of the file\n",
+         Banner},
+        {{"--events", "text.mid"},
+         255,
+         "\ntext.mid\n[Error 039] MIDIファイルのフォーマットが不正です\n"
+         "at byte 0: no \"MThd\" header at byte 0 or 128\n",
+         Banner},
+        {{"--events", "missing.mid"},
+         255,
+         "[Error 002] ファイル\"missing.mid\"をオープンできません\n",
+         Banner},
+        {{"--events=xml", "foreign.mid"},
+         255,
+         "",
+         Banner + "zarvo: --events=xml: the listing is text, raw or json\n"},
+        {{"--events"}, 255, "", Banner + "zarvo: name a source or a MIDI file to list\n"},
+    };
+    for (const Case& c : cases) {
+        const e2e::RunResult r = e2e::run(ZARVO_BINARY, c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+}  // namespace

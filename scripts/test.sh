@@ -37,7 +37,7 @@ if [ -n "$need" ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON -DZARVO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1 ||
     echo "emscripten or node missing: the WebAssembly build is not compared with the native one"
@@ -45,6 +45,6 @@ command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1 ||
 
 # Random sources through the compiler built with ASan and UBSan: a fixed seed
 # and count, about a minute on two cores.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON -DZARVO_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target zarvo
 python3 tests/fuzz/random_sources.py build-asan/zarvo 1 500

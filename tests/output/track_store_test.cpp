@@ -114,6 +114,46 @@ TEST_F(TrackStoreTest, AlternatingStreamsOwnAlternatePagesAndReadBackInOrder) {
     expectStoreInvariants(*store);
 }
 
+// More pages than the cache holds: its blocks are written back and reused
+// for other parts of the file while the streams go on. Every stream still
+// reads back what it was given, and the streams share the file's pages
+// without a gap or a page taken twice.
+TEST_F(TrackStoreTest, StreamsLargerThanTheCacheKeepTheirBytesAndPackThePages) {
+    constexpr int CachedPages = StoreBlockSize / StorePageSize * StoreBlockCount;
+    constexpr int Rounds = CachedPages / 2 + 100;  // three streams, a page each
+    TrackWriter* writers[] = {&part, &other, &internal};
+    for (int round = 0; round < Rounds; ++round) {
+        for (int w = 0; w < 3; ++w) {
+            for (int i = 0; i < StorePageSize; ++i) {
+                writers[w]->putByte((round * 7 + w * 31 + i) & 0xFF);
+            }
+        }
+    }
+    flushAll();
+    const int streams[] = {96, 97, 0};
+    for (int w = 0; w < 3; ++w) {
+        const std::vector<std::uint8_t> bytes = readStream(*store, streams[w]);
+        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(Rounds * StorePageSize)) << w;
+        int wrong = 0;
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const int round = static_cast<int>(at) / StorePageSize;
+            const int i = static_cast<int>(at) % StorePageSize;
+            wrong += bytes[at] != ((round * 7 + w * 31 + i) & 0xFF);
+        }
+        EXPECT_EQ(wrong, 0) << "stream " << streams[w];
+    }
+    for (int page = 0; page < StorePageCount; ++page) {
+        const std::uint8_t owner = (*store->pageMap)[static_cast<std::size_t>(page)];
+        if (page < 3 * Rounds) {
+            EXPECT_EQ(owner, streams[page % 3]) << "page " << page;
+        } else if (owner != FreePage) {
+            ADD_FAILURE() << "page " << page << " taken by stream " << int{owner};
+            break;
+        }
+    }
+    expectStoreInvariants(*store);
+}
+
 TEST_F(TrackStoreTest, DeltaTimesTakeOneToFourBytes) {
     struct Case {
         std::int32_t delta;

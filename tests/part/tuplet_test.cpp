@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Units of 9.6 ticks: 9, 10, 9, 10, 10.
         TupletCase{"L8 {cdedc}4;", "", "0 9 19 28 38 | 48"},
         TupletCase{"L8 {cd};", "", "0 12 | 24"},
+        // One unit is a group too: the note lasts the whole group.
+        TupletCase{"L8 {c}4 c;", "", "0 48 | 72"}, TupletCase{"L8 {c}4. c;", "", "0 72 | 96"},
         // The 4 is reported in the playing pass and counts in both.
         TupletCase{"L8 {c4de}4;", Error24, "0 48 60 | 72"},
         TupletCase{"L8 {c(V64) r d+(Q+4) O5 < Q7 V90 e}4;", "", "0 24 36 | 48"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -276,6 +278,81 @@ TEST_F(MidiImportTest, TheLongestMessageThatFitsIsStoredWhole) {
     const std::string dump = track(1);
     EXPECT_EQ(dump.substr(0, 11), "0 F0 9F 1D ");
     EXPECT_EQ(dump.size(), 2 + 3 * 4000 + PartNote.size());
+}
+
+struct MetaCase {
+    std::string event;  // after its delta time
+    std::string named;  // "" when the event is stored
+};
+
+std::string hexOf(const std::string& raw) {
+    std::string text;
+    for (const char ch : raw) {
+        std::array<char, 4> hex{};
+        std::snprintf(hex.data(), hex.size(), "%s%02X", text.empty() ? "" : " ",
+                      static_cast<unsigned char>(ch));
+        text += hex.data();
+    }
+    return text;
+}
+
+void PrintTo(const MetaCase& c, std::ostream* os) {
+    *os << hexOf(c.event);
+}
+
+class ImportedMetaTest : public MidiImportTest, public ::testing::WithParamInterface<MetaCase> {};
+
+// A tempo, time or key signature kept by the import (T0, B0, K0) that no
+// player can read is error 39 with the event named below the message, and
+// is not stored; the events around it are. Values at the edge of what a
+// player reads are stored as they are.
+TEST_P(ImportedMetaTest, UnusableSignaturesAndTemposAreRefused) {
+    const MetaCase& c = GetParam();
+    importing(Header + smf::track(bytes({0x00}) + c.event + Note + EndOfTrack), "N:@,1,T0B0K0;");
+    if (c.named.empty()) {
+        EXPECT_EQ(track(1), "0 " + hexOf(c.event) + "\n" + NoteEvents);
+        EXPECT_EQ(reports(), "");
+    } else {
+        EXPECT_EQ(track(1), NoteEvents);
+        EXPECT_NE(printed.find(BadFile + c.named + "\n"), std::string::npos) << printed;
+        EXPECT_EQ(reports(), BadFile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ImportedMetaTest,
+    ::testing::Values(
+        MetaCase{bytes({0xFF, 0x51, 0x01, 0x07}), "テンポ FF 51 01 07"},
+        MetaCase{bytes({0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}), "テンポ FF 51 03 00 00 00"},
+        MetaCase{bytes({0xFF, 0x51, 0x04, 0x07, 0xA1, 0x20, 0x00}), "テンポ FF 51 04 07 A1 20 00"},
+        MetaCase{bytes({0xFF, 0x51, 0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+                 "テンポ FF 51 0A 01 02 03 04 05 06 07 08 ..."},
+        MetaCase{bytes({0xFF, 0x58, 0x00}), "拍子 FF 58 00"},
+        MetaCase{bytes({0xFF, 0x58, 0x04, 0x00, 0x02, 0x18, 0x08}), "拍子 FF 58 04 00 02 18 08"},
+        MetaCase{bytes({0xFF, 0x58, 0x02, 0x03, 0x02}), "拍子 FF 58 02 03 02"},
+        MetaCase{bytes({0xFF, 0x59, 0x07, 0, 0, 0, 0, 0, 0, 0}),
+                 "調号 FF 59 07 00 00 00 00 00 00 00"},
+        MetaCase{bytes({0xFF, 0x59, 0x01, 0x00}), "調号 FF 59 01 00"},
+        MetaCase{bytes({0xFF, 0x59, 0x02, 0x08, 0x00}), "調号 FF 59 02 08 00"},
+        MetaCase{bytes({0xFF, 0x59, 0x02, 0xF8, 0x01}), "調号 FF 59 02 F8 01"},
+        MetaCase{bytes({0xFF, 0x59, 0x02, 0x00, 0x02}), "調号 FF 59 02 00 02"},
+        MetaCase{bytes({0xFF, 0x51, 0x03, 0x00, 0x00, 0x01}), ""},
+        MetaCase{bytes({0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}), ""},
+        MetaCase{bytes({0xFF, 0x58, 0x04, 0x01, 0x00, 0x00, 0x00}), ""},
+        MetaCase{bytes({0xFF, 0x59, 0x02, 0xF9, 0x01}), ""},
+        MetaCase{bytes({0xFF, 0x59, 0x02, 0x07, 0x00}), ""},
+        MetaCase{bytes({0xFF, 0x7F, 0x00}), ""}));
+
+// On the conductor track, where the song keeps them, a refused event leaves
+// the song's own tempo and signatures alone.
+TEST_F(MidiImportTest, ARefusedTempoStaysOffTheConductorTrack) {
+    importing(Header + smf::track(bytes({0x00, 0xFF, 0x51, 0x01, 0x07, 0x00, 0xFF, 0x58, 0x04, 0x03,
+                                         0x02, 0x18, 0x08}) +
+                                  EndOfTrack),
+              "N:@,0,T0B0;");
+    EXPECT_EQ(track(0).find("FF 51"), std::string::npos) << track(0);
+    EXPECT_NE(track(0).find("0 FF 58 04 03 02 18 08\n"), std::string::npos) << track(0);
+    EXPECT_EQ(reports(), BadFile);
 }
 
 TEST_F(MidiImportTest, AllTrackCountsAreRead) {

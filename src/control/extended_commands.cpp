@@ -98,3 +98,20 @@ constexpr std::array<CommandEntry, 1> Commands = {{
 }  // namespace
 
 const CommandFamily extendedCommands = {"extended commands", Commands, nullptr};
+
+std::vector<ExtendedKeywordName> extendedKeywordNames() {
+    std::vector<ExtendedKeywordName> names;
+    for (const Keyword& keyword : Keywords) {
+        names.push_back({keyword.name, keyword.minLength});
+    }
+    return names;
+}
+
+std::string_view extendedKeywordFor(std::string_view word) {
+    for (const Keyword& keyword : Keywords) {
+        if (abbreviates(word, keyword)) {
+            return keyword.name;
+        }
+    }
+    return {};
+}

@@ -580,11 +580,11 @@ std::vector<std::string> LanguageServer::receive(std::string_view body) {
     const bool validId = id != nullptr && (id->is_string() || id->is_number_integer());
     const std::optional<std::string> method = stringMember(request, "method");
     if (!request.is_object() || !method || (id != nullptr && !validId)) {
-        // A response from the client, or a message that is none: nothing to
-        // answer when it has no id, the protocol's error when it has one.
-        const bool isResponse = request.is_object() && validId &&
+        // A response from the client needs no answer; anything else that is
+        // no request gets the protocol's error.
+        const bool isResponse = request.is_object() && validId && !method &&
                                 (member(request, "result") || member(request, "error"));
-        if (!isResponse && (validId || id == nullptr || !request.is_object())) {
+        if (!isResponse) {
             outbox.push_back(responseBody(validId ? *id : json(nullptr),
                                           {nullptr, Failure{InvalidRequest, "not a request"}}));
         }

@@ -9,7 +9,8 @@
 # for the import the MIDI files compiled from them and a few built by hand);
 # inputs that crash or hang are kept in build-fuzz/findings/. Exits 1 when a
 # target found anything. The targets: the compiler on one MML source, the MIDI
-# import on one file, the converter on one Tev text.
+# import on one file, the converter on one Tev text, the language server on
+# one stream from a client.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,25 +26,36 @@ if ! cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1; then
     exit 1
 fi
 
-targets="compiler import converter"
+targets="compiler import converter lsp"
+# The language server is built only where its JSON library is.
+[ -x build-fuzz/tests/fuzz/lsp_fuzzer ] || targets="compiler import converter"
 # The compiler's runs cost far more than the others': it gets half of the
-# processors, the import and the converter a quarter each.
+# processors, the import, the converter and the language server the rest.
 cores=$(nproc)
 jobs_compiler=$(( cores / 2 ))
-jobs_import=$(( cores / 4 ))
-jobs_converter=$(( cores - jobs_compiler - jobs_import ))
+jobs_import=$(( cores / 6 ))
+jobs_lsp=$(( cores / 6 ))
+jobs_converter=$(( cores - jobs_compiler - jobs_import - jobs_lsp ))
 [ "$jobs_compiler" -ge 1 ] || jobs_compiler=1
 [ "$jobs_import" -ge 1 ] || jobs_import=1
 [ "$jobs_converter" -ge 1 ] || jobs_converter=1
+[ "$jobs_lsp" -ge 1 ] || jobs_lsp=1
 dict_compiler=mml.dict
 dict_import=midi.dict
 dict_converter=mml.dict
+dict_lsp=lsp.dict
 # A few kilobytes of MML can ask for millions of notes, which take seconds
 # under the sanitizers: only a run beyond a minute counts as a hang there. An
 # import's work is bounded by its file, so ten seconds mean a loop.
 timeout_compiler=60
 timeout_import=10
 timeout_converter=60
+timeout_lsp=10
+# A session carries a whole song and the questions about it.
+max_len_compiler=8192
+max_len_import=8192
+max_len_converter=8192
+max_len_lsp=65536
 
 # The import's seeds include the files the compiler (built here) writes.
 python3 tests/fuzz/seed_corpus.py build-fuzz/seeds build-fuzz/zarvo
@@ -62,9 +74,10 @@ for target in $targets; do
     eval jobs=\$jobs_$target
     eval dict=\$dict_$target
     eval timeout=\$timeout_$target
+    eval max_len=\$max_len_$target
     TMPDIR="$work" "$top/build-fuzz/tests/fuzz/${target}_fuzzer" \
         -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=8192 \
+        -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len="$max_len" \
         -dict="$top/tests/fuzz/$dict" -artifact_prefix="$top/build-fuzz/findings/$target-" \
         "$top/build-fuzz/corpus/$target" "$top/build-fuzz/seeds/$target" \
         >"build-fuzz/fuzz-$target.log" 2>&1 &

@@ -8,8 +8,11 @@ writes (a C++ string literal holding a ':' and a ';'), each behind the byte
 that chooses the options (0: none); OUTDIR/converter gets the Tev example and
 the texts of the converter's tests. OUTDIR/import gets a few MIDI files built
 here byte by byte and, given the compiler ZARVO, the files it writes for those
-same sources, each behind the two bytes that choose the part and the filter."""
+same sources, each behind the two bytes that choose the part and the filter.
+OUTDIR/lsp gets sessions of the language server: framed messages that open
+each example song and ask about places in it."""
 import hashlib
+import json
 import os
 import re
 import struct
@@ -145,6 +148,50 @@ def compiled_files(zarvo, sources):
                 os.remove(output)
 
 
+def framed(message):
+    body = json.dumps(message).encode("utf-8")
+    return b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+
+def sessions(texts):
+    """A session per song: initialize, open, a change, and every question
+    asked at a few places of the text."""
+    uri = "file:///zarvo-fuzz/song.mml"
+    questions = ["textDocument/hover", "textDocument/definition", "textDocument/references",
+                 "textDocument/completion"]
+    for text in texts:
+        text = text.decode("utf-8", errors="replace")
+        lines = text.split("\n")
+        messages = [
+            {"jsonrpc": "2.0", "id": 1, "method": "initialize",
+             "params": {"capabilities": {"general": {"positionEncodings": ["utf-8"]}}}},
+            {"jsonrpc": "2.0", "method": "initialized", "params": {}},
+            {"jsonrpc": "2.0", "method": "textDocument/didOpen",
+             "params": {"textDocument": {"uri": uri, "languageId": "mml", "version": 1,
+                                         "text": text}}},
+            {"jsonrpc": "2.0", "method": "textDocument/didChange",
+             "params": {"textDocument": {"uri": uri, "version": 2},
+                        "contentChanges": [{"range": {"start": {"line": 0, "character": 1},
+                                                      "end": {"line": 0, "character": 2}},
+                                            "text": "*Rev"}]}},
+            {"jsonrpc": "2.0", "id": 2, "method": "textDocument/documentSymbol",
+             "params": {"textDocument": {"uri": uri}}},
+        ]
+        number = 3
+        for line in range(0, len(lines), max(1, len(lines) // 4)):
+            for character in (0, 3, len(lines[line]) // 2):
+                for method in questions:
+                    messages.append({"jsonrpc": "2.0", "id": number, "method": method,
+                                     "params": {"textDocument": {"uri": uri},
+                                                "position": {"line": line,
+                                                             "character": character},
+                                                "context": {"includeDeclaration": True}}})
+                    number += 1
+        messages += [{"jsonrpc": "2.0", "id": number, "method": "shutdown"},
+                     {"jsonrpc": "2.0", "method": "exit"}]
+        yield b"".join(framed(m) for m in messages)
+
+
 def main():
     out = sys.argv[1]
     examples = {n: open(n, "rb").read() for n in sources("examples", ".mml")}
@@ -162,6 +209,7 @@ def main():
     if len(sys.argv) > 2:
         imports += list(compiled_files(os.path.abspath(sys.argv[2]), compiler))
     write(os.path.join(out, "import"), imports)
+    write(os.path.join(out, "lsp"), sessions(examples.values()))
 
 
 if __name__ == "__main__":

@@ -523,7 +523,13 @@ struct ServerMethods {
                                    const CompileOutcome& outcome) {
         json diagnostics = json::array();
         for (const CompileReport& report : outcome.reports) {
-            diagnostics.push_back(diagnosticOf(server, document, report));
+            // A jump or a repeat plays a statement again and the compiler
+            // reports its fault again: the editor shows it once.
+            json diagnostic = diagnosticOf(server, document, report);
+            if (std::find(diagnostics.begin(), diagnostics.end(), diagnostic) ==
+                diagnostics.end()) {
+                diagnostics.push_back(std::move(diagnostic));
+            }
         }
         if (outcome.timedOut) {
             diagnostics.push_back(

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "core/fatal_stop.h"
@@ -31,8 +32,6 @@ constexpr int MaxLinkedEntries = 20000;
 // into gigabytes fails as on a full disk instead of filling one.
 constexpr rlim_t ChildFileSizeLimit = 256L * 1024 * 1024;
 constexpr const char* OutputName = "zarvo-lsp-output.mid";
-constexpr std::string_view HighlightStart = "\033[45m";
-constexpr std::string_view HighlightEnd = "\033[0m";
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -106,11 +105,12 @@ void layOut(const CompileJob& job, const std::string& privateDirectory) {
         endChild(255);
     }
     ::setenv("TMP", privateDirectory.c_str(), 1);
-    ::unsetenv("NO_COLOR");
     installStageHooks();
     setStopHandler(endChild);
 
-    std::vector<std::string> words{"zarvo"};
+    // One JSON object per report: the place and the text as data, in the
+    // language the editor's environment asks for.
+    std::vector<std::string> words{"zarvo", "--message-format=json"};
     words.insert(words.end(), job.options.begin(), job.options.end());
     // A trailing dot keeps the compiler from adding ".MML" to a name without
     // an extension.
@@ -189,68 +189,59 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
-// "name(12)": the line number, or 0 for another line.
-int locationLine(std::string_view line, std::string_view shownName) {
-    if (line.size() < shownName.size() + 3 || line.substr(0, shownName.size()) != shownName ||
-        line[shownName.size()] != '(' || line.back() != ')') {
+int intField(const nlohmann::json& report, const char* name) {
+    const auto found = report.find(name);
+    if (found == report.end() || !found->is_number_integer()) {
         return 0;
     }
-    const std::string_view digits =
-        line.substr(shownName.size() + 1, line.size() - shownName.size() - 2);
-    int number = 0;
-    for (char ch : digits) {
-        if (ch < '0' || ch > '9' || number > 100000000) {
-            return 0;
-        }
-        number = number * 10 + (ch - '0');
-    }
-    return number;
+    const auto value = found->get<std::int64_t>();
+    return value < 0 || value > 0x7FFFFFFF ? 0 : static_cast<int>(value);
+}
+
+std::string stringField(const nlohmann::json& report, const char* name) {
+    const auto found = report.find(name);
+    return found != report.end() && found->is_string() ? found->get<std::string>() : std::string{};
 }
 
 }  // namespace
 
-std::vector<CompileReport> parseConsoleReports(const std::string& console,
-                                               const std::string& shownName,
-                                               const std::string& songPath) {
+std::vector<CompileReport> parseJsonReports(const std::string& console,
+                                            const std::string& shownDirectory,
+                                            const std::string& songPath) {
     std::vector<CompileReport> reports;
-    CompileReport place;
-    const std::vector<std::string_view> lines = linesOf(console);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (const int number = locationLine(line, shownName); number > 0) {
-            place = CompileReport{};
-            place.line = number;
-            // The excerpt that follows marks the offending text.
-            if (i + 1 < lines.size()) {
-                const std::string_view excerpt = lines[i + 1];
-                const std::size_t start = excerpt.find(HighlightStart);
-                if (start != std::string_view::npos) {
-                    const std::size_t after = start + HighlightStart.size();
-                    const std::size_t end = excerpt.find(HighlightEnd, after);
-                    place.column = static_cast<int>(start) + 1;
-                    place.length = static_cast<int>(
-                        (end == std::string_view::npos ? excerpt.size() : end) - after);
-                    ++i;
-                }
-            }
+    const std::string songDirectory = directoryOf(songPath);
+    for (const std::string_view line : linesOf(console)) {
+        // Only the reports are JSON; progress and the closing line are not.
+        if (line.empty() || line.front() != '{') {
             continue;
         }
-        const bool error = line.rfind("[Error ", 0) == 0;
-        const bool warning = line.rfind("[Warning ", 0) == 0;
-        if (!error && !warning) {
+        const nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+        if (report.is_discarded() || !report.is_object()) {
             continue;
         }
-        const std::size_t close = line.find("] ");
-        if (close == std::string_view::npos) {
+        const std::string severity = stringField(report, "severity");
+        if (severity != "error" && severity != "warning") {
             continue;
         }
-        CompileReport report = place;
-        report.severity = error ? ReportSeverity::Error : ReportSeverity::Warning;
-        report.file = songPath;
-        report.code = std::atoi(std::string(line.substr(error ? 7 : 9, close)).c_str());
-        report.text = std::string(line.substr(close + 2));
-        reports.push_back(std::move(report));
-        place = CompileReport{};
+        CompileReport parsed;
+        parsed.severity = severity == "error" ? ReportSeverity::Error : ReportSeverity::Warning;
+        parsed.code = intField(report, "code");
+        parsed.line = intField(report, "line");
+        parsed.column = intField(report, "column");
+        parsed.length = intField(report, "length");
+        parsed.text = stringField(report, "text");
+        // The compiler ran on the private copy of the song's directory: its
+        // files are the song directory's files.
+        const std::string file = stringField(report, "file");
+        const std::string prefix = shownDirectory + "/";
+        if (file.empty()) {
+            parsed.file = songPath;
+        } else if (file.rfind(prefix, 0) == 0) {
+            parsed.file = songDirectory + "/" + file.substr(prefix.size());
+        } else {
+            parsed.file = file;
+        }
+        reports.push_back(std::move(parsed));
     }
     return reports;
 }
@@ -294,8 +285,7 @@ CompileOutcome compileInChild(const CompileJob& job) {
         }
     }
     ::close(console[0]);
-    const std::string shownSong = privateDirectory + "/" + baseNameOf(job.songPath);
-    outcome.reports = parseConsoleReports(outcome.console, shownSong, job.songPath);
+    outcome.reports = parseJsonReports(outcome.console, privateDirectory, job.songPath);
     if (outcome.status == 0 && !job.outputPath.empty()) {
         outcome.written = moveInto(privateDirectory + "/" + OutputName, job.outputPath);
     }

@@ -47,9 +47,9 @@ struct CompileOutcome {
 
 CompileOutcome compileInChild(const CompileJob& job);
 
-// The reports of the compiler's console text: shownName is the source name
-// the compiler shows in its location lines, songPath the file they are
-// attributed to.
-std::vector<CompileReport> parseConsoleReports(const std::string& console,
-                                               const std::string& shownName,
-                                               const std::string& songPath);
+// The reports of the compiler's console in --message-format=json: the files
+// it names under shownDirectory (where it ran) are the files of the song's
+// directory; a report that names no file is the song's.
+std::vector<CompileReport> parseJsonReports(const std::string& console,
+                                            const std::string& shownDirectory,
+                                            const std::string& songPath);

@@ -2,6 +2,8 @@
 // with JSON in and out, and a song directory of its own.
 #pragma once
 
+#include <stdlib.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>

@@ -106,7 +106,8 @@ TEST(ProtocolExchange, ASessionFromInitializeToExit) {
         keywords.push_back(name);
     }
     const json utf8 = {{"general", {{"positionEncodings", {"utf-8"}}}}};
-    // The song with V1000 for V100: a number out of range at the 1000.
+    // The song with V10000 for V100: a number out of range, marked at its
+    // last digit, once although the jump plays the statement twice.
     const json outOfRange = {{"range", range(4, 13, 4, 14)}, {"text", "000"}};
     const std::vector<Exchange> exchanges = {
         {"a request before initialize",
@@ -183,7 +184,7 @@ TEST(ProtocolExchange, ASessionFromInitializeToExit) {
                                                  {"contentChanges", {outOfRange}}}),
          true,
          {published(song, 2,
-                    {{{"range", range(4, 12, 4, 16)},
+                    {{{"range", range(4, 16, 4, 17)},
                       {"severity", 1},
                       {"code", "E020"},
                       {"source", "zarvo"},

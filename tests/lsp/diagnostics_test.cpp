@@ -1,0 +1,115 @@
+// The diagnostics of broken songs: each at the line and the characters the
+// compiler marks, with its code and severity, and each only once.
+#include <gtest/gtest.h>
+
+#include "lsp/lsp_session.h"
+
+namespace {
+
+using lsp_test::json;
+using lsp_test::range;
+using lsp_test::Session;
+
+struct Expected {
+    int line;
+    int start;
+    int end;
+    const char* code;
+    int severity;  // 1 error, 2 warning
+};
+
+struct BrokenSong {
+    const char* what;
+    const char* text;
+    std::vector<Expected> diagnostics;
+    bool utf16 = false;  // the client counts in UTF-16 units, not bytes
+};
+
+// The diagnostics published for a song opened as song.mml.
+json diagnosticsOf(Session& session, const std::string& text) {
+    session.open(session.uri("song.mml"), text);
+    const std::vector<json> published = session.compile();
+    EXPECT_EQ(published.size(), 1u);
+    return published.empty() ? json::array() : published[0]["params"]["diagnostics"];
+}
+
+TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
+    const std::vector<BrokenSong> songs = {
+        {"a good song", "P: T120 o4 c d e;\n", {}},
+        {"an octave out of range", "P: o12 c;", {{0, 5, 6, "E020", 1}}},
+        {"on the second line of a statement", "P: c\n  d V200 e;", {{1, 7, 8, "E020", 1}}},
+        {"a named macro never defined", "P: 'nomacro();", {{0, 10, 11, "E011", 1}}},
+        {"a jump to a label that is not there", "J: 1, nowhere;", {{0, 12, 13, "E038", 1}}},
+        {"a letter that is no command: a warning", "P: c K d;", {{0, 5, 6, "W008", 2}}},
+        {"a length without its number, two bytes marked", "P: L0x c;", {{0, 5, 7, "E007", 1}}},
+        {"an extended keyword cut too short", "P: *Re(40) c;", {{0, 5, 6, "E052", 1}}},
+        {"a macro number out of range", "M: 900, c;", {{0, 5, 6, "E008", 1}}},
+        {"an include file that is missing", "N:missing.mml;\nP: c;", {{0, 13, 14, "E002", 1}}},
+        {"a repeat's count read as a note, then the repeat left open",
+         "P: |c d|2 e|2;",
+         {{0, 12, 13, "W008", 2}, {0, 13, 14, "E027", 1}}},
+        // The compiler counts bytes; a client may count UTF-16 units.
+        {"after a two-byte and a four-byte character, in bytes",
+         "P: ::é𝄞:: V300;",
+         {{0, 17, 18, "E020", 1}}},
+        {"after a two-byte and a four-byte character, in UTF-16 units",
+         "P: ::é𝄞:: V300;",
+         {{0, 14, 15, "E020", 1}},
+         true},
+        {"a fault played twice by a jump is shown once",
+         "A: top;\nP: V300 c;\nJ: 1, top;",
+         {{1, 6, 7, "E020", 1}}},
+    };
+    for (const BrokenSong& song : songs) {
+        Session session;
+        session.start(!song.utf16);
+        const json diagnostics = diagnosticsOf(session, song.text);
+        ASSERT_EQ(diagnostics.size(), song.diagnostics.size()) << song.what << diagnostics.dump();
+        for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+            const Expected& expected = song.diagnostics[i];
+            EXPECT_EQ(diagnostics[i]["range"],
+                      range(expected.line, expected.start, expected.line, expected.end))
+                << song.what;
+            EXPECT_EQ(diagnostics[i]["code"], expected.code) << song.what;
+            EXPECT_EQ(diagnostics[i]["severity"], expected.severity) << song.what;
+            EXPECT_EQ(diagnostics[i]["source"], "zarvo") << song.what;
+            EXPECT_FALSE(diagnostics[i]["message"].get<std::string>().empty()) << song.what;
+        }
+    }
+}
+
+TEST(Diagnostics, AnIncludedFileIsReadAsTheEditorHasIt) {
+    Session session;
+    session.start();
+    session.songs.write("drums.mml", "D: beat, c d;\n");
+    // The file on disk defines the macro; the editor's copy, not yet saved,
+    // no longer does.
+    session.open(session.uri("drums.mml"), "D: other, c d;\n");
+    session.compile();
+    const json diagnostics = diagnosticsOf(session, "N:drums.mml;\nP: 'beat();");
+    ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+    EXPECT_EQ(diagnostics[0]["code"], "E011");
+    EXPECT_EQ(diagnostics[0]["range"], range(1, 7, 1, 8));
+    // Nothing was written beside the song.
+    EXPECT_FALSE(session.songs.exists("song.MID"));
+}
+
+TEST(Diagnostics, ATextChangeCompilesTheSongsThatIncludeIt) {
+    Session session;
+    session.start();
+    session.songs.write("drums.mml", "D: beat, c d;\n");
+    session.open(session.uri("song.mml"), "N:drums.mml;\nP: 'beat();");
+    session.open(session.uri("drums.mml"), "D: beat, c d;\n");
+    session.compile();
+    session.notify("textDocument/didChange",
+                   {{"textDocument", {{"uri", session.uri("drums.mml")}, {"version", 2}}},
+                    {"contentChanges", {{{"text", "D: other, c d;\n"}}}}});
+    const std::vector<json> published = session.compile();
+    ASSERT_EQ(published.size(), 2u);
+    for (const json& message : published) {
+        const bool isSong = message["params"]["uri"] == session.uri("song.mml");
+        EXPECT_EQ(message["params"]["diagnostics"].size(), isSong ? 1u : 0u) << message.dump();
+    }
+}
+
+}  // namespace

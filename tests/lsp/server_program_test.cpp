@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -152,7 +153,12 @@ TEST(ServerProgram, AnEditorSessionOnAnExampleSong) {
     const std::size_t tempo = text.find("T132 ");
     ASSERT_NE(tempo, std::string::npos);
     songs.write("macro_song.mml", text);
-    songs.write("waltz_drums.mml", readFile(examples + "waltz_drums.mml"));
+    // The song's include files beside it, as in examples/.
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() == ".mml" && entry.path().filename() != "macro_song.mml") {
+            songs.write(entry.path().filename().string(), readFile(entry.path().string()));
+        }
+    }
     text.insert(tempo + 4, "0");
     const std::string song = uriOfPath(songs.file("macro_song.mml"));
 

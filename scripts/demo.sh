@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds zarvo and compiles the bundled example song into build/.
+# Builds zarvo and compiles the bundled example song into build/, then says
+# where the MIDI file is and how to listen to it.
 set -eu
 cd "$(dirname "$0")/.."
 if ! command -v cmake >/dev/null 2>&1 || ! command -v g++ >/dev/null 2>&1 ||
@@ -12,7 +13,22 @@ if ! command -v cmake >/dev/null 2>&1 || ! command -v g++ >/dev/null 2>&1 ||
         exit 1
     fi
 fi
-cmake -S . -B build -DZARVO_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zarvo zarvoize
+mkdir -p build/logs
+log=build/logs/demo-build.log
+echo "building zarvo and zarvoize (log: $log)"
+if ! { cmake -S . -B build -DZARVO_TESTS=OFF &&
+    cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zarvo zarvoize; } >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "the build failed; the whole log is $log" >&2
+    exit 1
+fi
 cp examples/first_song.mml build/first_song.mml
-cd build && ./zarvo first_song.mml
+echo "compiling examples/first_song.mml (zarvo reports its progress in Japanese):"
+(cd build && ./zarvo first_song.mml)
+midi=$(pwd)/build/first_song.MID
+echo
+echo "Done: the MIDI file is $midi"
+echo "Listen to it with any General MIDI player, for example:"
+echo "    timidity $midi"
+echo "    fluidsynth -i /usr/share/sounds/sf2/FluidR3_GM.sf2 $midi"
+echo "(Debian packages timidity, or fluidsynth and fluid-soundfont-gm)."

@@ -1,8 +1,14 @@
 #!/bin/sh
 # Builds everything and runs every test. On a fresh Debian machine, run as
-# root, it first installs what is missing.
+# root, it first installs what is missing. Each step writes its output to a
+# log in build/logs/ and prints one line (what ran, how it ended, where the
+# log is); the test runners' closing lines are printed as they stand, and a
+# step that fails prints the end of its log and stops the script with
+# status 1.
 set -eu
 cd "$(dirname "$0")/.."
+logs=build/logs
+mkdir -p "$logs"
 
 need=""
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
@@ -26,9 +32,13 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
 fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        echo "installing:$need"
-        apt-get update -qq || true
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need
+        echo "installing:$need (log: $logs/install.log)"
+        apt-get update -qq >"$logs/install.log" 2>&1 || true
+        if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >>"$logs/install.log" 2>&1; then
+            tail -n 30 "$logs/install.log"
+            echo "install: FAILED, the whole log is $logs/install.log"
+            exit 1
+        fi
     else
         echo "missing:$need" >&2
         echo "install them first, for example: sudo apt-get install$need" >&2
@@ -36,15 +46,58 @@ if [ -n "$need" ]; then
     fi
 fi
 
+# The lines of a log from the one that starts with $2 to the end: the
+# closing lines of a test runner.
+closing() {
+    awk -v start="$2" 'index($0, start) == 1 || found { found = 1; print }' "$1"
+}
+
+# Runs a step with its output in $logs/NAME.log; on failure prints the end of
+# the log and stops.
+step() {
+    name=$1
+    shift
+    status=0
+    "$@" >"$logs/$name.log" 2>&1 || status=$?
+    [ "$status" != 0 ] || return 0
+    echo "$name: FAILED (status $status); the end of $logs/$name.log:"
+    tail -n 60 "$logs/$name.log" | sed 's/^/    /'
+    exit 1
+}
+
+# The outputs of the tests ctest reports as failed, from its log, with the
+# row of dots after each name cut short.
+failedOutputs() {
+    awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*/ && $0 !~ /\*\*\*Skipped/) }
+         /^ *Start +[0-9]+:/ { show = 0 }
+         show' "$1" | sed 's/ \.\.\.\.*/ .../' | head -n 400
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON -DZARVO_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+step configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON -DZARVO_WERROR=ON
+step build cmake --build build -j "$jobs"
+echo "build: ok, warnings as errors (logs: $logs/configure.log, $logs/build.log)"
 command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1 ||
     echo "emscripten or node missing: the WebAssembly build is not compared with the native one"
-(cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
+if (cd build && ctest --output-on-failure --no-tests=error -j "$jobs") >"$logs/ctest.log" 2>&1; then
+    echo "ctest: ok (log: $logs/ctest.log)"
+    closing "$logs/ctest.log" "$(grep -m1 -oE '^[0-9]+% tests passed' "$logs/ctest.log")"
+else
+    echo "ctest: FAILED (log: $logs/ctest.log); the failed tests' output:"
+    failedOutputs "$logs/ctest.log"
+    summary=$(grep -m1 -oE '^[0-9]+% tests passed' "$logs/ctest.log" || true)
+    if [ -n "$summary" ]; then
+        closing "$logs/ctest.log" "$summary"
+    else
+        tail -n 40 "$logs/ctest.log"
+    fi
+    exit 1
+fi
 
 # Random sources through the compiler built with ASan and UBSan: a fixed seed
 # and count, about a minute on two cores.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON -DZARVO_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target zarvo
-python3 tests/fuzz/random_sources.py build-asan/zarvo 1 500
+step configure-asan cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON -DZARVO_WERROR=ON
+step build-asan cmake --build build-asan -j "$jobs" --target zarvo
+echo "sanitizer build: ok (log: $logs/build-asan.log)"
+step random-sources python3 tests/fuzz/random_sources.py build-asan/zarvo 1 500
+echo "random sources on the sanitizer build: $(tail -n 1 "$logs/random-sources.log") (log: $logs/random-sources.log)"

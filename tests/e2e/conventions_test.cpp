@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -401,3 +402,41 @@ TEST(Conventions, ManualPagesFormatWithoutWarnings) {
         EXPECT_NE(r.out.find("--version"), std::string::npos);
     }
 }
+
+namespace {
+
+// The README's "Not root?" paragraph names every package that the scripts
+// install for root, so that a user without root can install them first.
+TEST(Conventions, ReadmeNamesEveryPackageTheScriptsInstall) {
+    const std::string readme = fileBytes(std::string(ZARVO_SOURCE_DIR) + "/README.md");
+    const std::size_t start = readme.find("Not root?");
+    ASSERT_NE(start, std::string::npos);
+    const std::string paragraph = readme.substr(start, readme.find("\n\n", start) - start);
+    std::vector<std::string> packages;
+    const std::regex added(R"(need="\$need ([a-z0-9.+-]+)\")");
+    const std::regex listed(R"(apt-get install -y -qq ([a-z0-9.+ -]+)\n)");
+    for (const char* script : {"/scripts/test.sh", "/scripts/demo.sh"}) {
+        const std::string text = fileBytes(std::string(ZARVO_SOURCE_DIR) + script);
+        for (std::sregex_iterator m(text.begin(), text.end(), added), end; m != end; ++m) {
+            packages.push_back((*m)[1]);
+        }
+        for (std::sregex_iterator m(text.begin(), text.end(), listed), end; m != end; ++m) {
+            std::istringstream words((*m)[1]);
+            for (std::string word; words >> word;) {
+                packages.push_back(word);
+            }
+        }
+    }
+    ASSERT_FALSE(packages.empty());
+    for (const std::string& package : packages) {
+        bool named = false;
+        for (const char* before : {" ", "`"}) {
+            for (const char* after : {" ", "`"}) {
+                named = named || paragraph.find(before + package + after) != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(named) << package;
+    }
+}
+
+}  // namespace

@@ -48,13 +48,18 @@ std::int16_t SongPass::run() {
     }
     ready = true;
 
+    // A statement's letter is shown when reading first passes it: a jump
+    // back reads statements again, and thirty jumps of 32767 turns would
+    // otherwise fill the console with millions of letters.
+    std::int32_t shownUpTo = -1;
     for (;;) {
         int kind = nextNonBlank(*stream);
         if (stream->atEnd) {
             break;
         }
         kind = upperAscii(kind);
-        if (isAsciiLetter(kind) && runSettings.showsProgress()) {
+        if (isAsciiLetter(kind) && runSettings.showsProgress() && stream->position > shownUpTo) {
+            shownUpTo = stream->position;
             std::putchar(kind);
         }
         skipUntil(*stream, ':');

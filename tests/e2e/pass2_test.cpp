@@ -243,3 +243,35 @@ TEST_F(Pass2Test, ErrorOnTheLastNumberOfALineNamesThatLine) {
         EXPECT_NE(c.result.out.find(report), std::string::npos) << c.result.out;
     }
 }
+
+// The progress line of pass 2 shows each statement of the source once: a
+// jump back reads statements again without showing their letters again, so
+// jumps of 32767 turns over thirty statements print a line, not megabytes.
+TEST_F(Pass2Test, JumpsShowEachStatementOnce) {
+    const Compiled played = compile("A: top;\nP1: c;\nJ: 3, top;\nP1: d;\n");
+    EXPECT_EQ(played.result.status, 0) << played.result.out;
+    EXPECT_NE(played.result.out.find("\n解読中...\nAPJP\n"), std::string::npos)
+        << played.result.out;
+    std::string notes;
+    for (int time = 0; time < 5 * 48; time += 48) {
+        const std::string key = time < 4 * 48 ? "3C" : "3E";
+        notes += std::to_string(time) + " 90 " + key + " 64\n" + std::to_string(time + 42) +
+                 " 90 " + key + " 00\n";
+    }
+    EXPECT_EQ(track(played, 1), notes + "240 FF 2F\n");
+
+    std::string endless = "A: top;\n";
+    for (int i = 0; i < 30; ++i) {
+        endless += "J: 32767, top;\n";
+    }
+    const Compiled stopped = compile(endless + "P1: c;\n");
+    EXPECT_EQ(stopped.result.status, 255);
+    const std::string& out = stopped.result.out;
+    const std::size_t from = out.find("\n解読中...\n");
+    ASSERT_NE(from, std::string::npos) << out;
+    const std::string letters = out.substr(from + 14, out.find('\n', from + 14) - from - 14);
+    EXPECT_TRUE(letters.size() <= 31 && letters.find_first_not_of('J', 1) == std::string::npos &&
+                letters.front() == 'A')
+        << letters;
+    EXPECT_NE(out.find("[Error 054] 展開したMMLが大きすぎます\n"), std::string::npos) << out;
+}

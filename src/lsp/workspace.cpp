@@ -17,6 +17,9 @@ constexpr std::uintmax_t MaxSongFileSize = 16 * 1024 * 1024;
 // Include chains are at most 16 deep for the compiler; the closure looks at
 // no more files than this.
 constexpr std::size_t MaxClosureFiles = 256;
+// A directory holds songs, not thousands of files: beyond this many entries
+// the sources beside a file are not searched for the songs that include it.
+constexpr std::size_t MaxNeighbourEntries = 512;
 constexpr std::string_view FileScheme = "file://";
 
 int hexValue(char ch) {
@@ -182,11 +185,34 @@ std::vector<std::string> Workspace::includeClosure(const std::string& path) cons
 
 std::vector<std::string> Workspace::songFiles(const std::string& path) const {
     std::vector<std::string> files = includeClosure(path);
+    // The songs that may include this file: the open documents, and the
+    // sources beside it (an include file is often opened on its own).
+    std::vector<std::string> candidates;
     for (const auto& [uri, document] : open_) {
-        if (document.path.empty() || document.path == path) {
-            continue;
+        if (!document.path.empty() && document.path != path) {
+            candidates.push_back(document.path);
         }
-        const std::vector<std::string> closure = includeClosure(document.path);
+    }
+    const std::string directory = directoryOf(path);
+    if (DIR* listing = ::opendir(directory.c_str())) {
+        std::size_t seen = 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (++seen > MaxNeighbourEntries) {
+                break;
+            }
+            if (name.size() > 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".mml") == 0) {
+                const std::string neighbour = directory + "/" + name;
+                if (neighbour != path && std::find(candidates.begin(), candidates.end(),
+                                                   neighbour) == candidates.end()) {
+                    candidates.push_back(neighbour);
+                }
+            }
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& candidate : candidates) {
+        const std::vector<std::string> closure = includeClosure(candidate);
         if (std::find(closure.begin(), closure.end(), path) == closure.end()) {
             continue;
         }

@@ -37,7 +37,8 @@ class Workspace {
     // The file and every file it includes, directly or not, in the order met.
     std::vector<std::string> includeClosure(const std::string& path) const;
     // The files that share macros and labels with `path`: its own closure
-    // and the closures of the open documents that include it.
+    // and the closures of the open documents and of the sources beside it
+    // that include it.
     std::vector<std::string> songFiles(const std::string& path) const;
     // The texts of the open documents by path, for a compile.
     std::map<std::string, std::string> openTexts() const;

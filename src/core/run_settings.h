@@ -14,6 +14,7 @@
 class SourceReader;
 class TempStream;
 class TrackStore;
+struct SourceMap;
 class MacroTexts;
 struct LabelTable;
 
@@ -47,6 +48,8 @@ struct RunSettings {
     SourceReader* sourceReader = nullptr;
     TempStream* workStream = nullptr;
     TrackStore* trackStore = nullptr;
+    // Set by a caller that wants to know where each event came from.
+    SourceMap* sourceMap = nullptr;
     MacroTexts* macroTable = nullptr;
     LabelTable* labelTable = nullptr;
     std::uint16_t compatMode = 0;

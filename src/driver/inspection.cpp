@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/pipeline.h"
 #include "listing/smf_reader.h"
+#include "output/source_map.h"
 #include "platform/file_system.h"
 #include "platform/output_aside.h"
 #include "platform/path.h"
@@ -122,7 +123,7 @@ class TemporaryMidiFile {
 // Compiles the words into output; the compiler's messages go to standard
 // error while a listing is to follow on standard output.
 int compileInto(const InspectionRequest& request, const std::string& output,
-                const std::function<void()>& afterWriting) {
+                const std::function<void()>& afterWriting, SourceMap& sourceMap) {
     std::vector<std::string> words = request.words;
     if (!output.empty()) {
         // After "--", so that no directory name can make it an option.
@@ -137,19 +138,33 @@ int compileInto(const InspectionRequest& request, const std::string& output,
     }
     argv.push_back(nullptr);
     const platform::OutputToErrorStream aside;
-    return runCompiler(static_cast<int>(words.size()), argv.data(), afterWriting);
+    return runCompiler(static_cast<int>(words.size()), argv.data(), afterWriting, &sourceMap);
 }
 
-// The song as the file holds it, listed.
+// The places of the map in the listing's terms; none for a map that does not
+// fit the file (every chunk must have one place per event).
+EventSources sourcesOf(const SourceMap& map, const std::string& file) {
+    EventSources sources;
+    for (const std::vector<SourceSpot>& chunk : map.chunks) {
+        std::vector<SourcePosition>& track = sources.tracks.emplace_back();
+        for (const SourceSpot& spot : chunk) {
+            track.push_back({spot.line > 0 ? file : std::string(), spot.line, spot.column});
+        }
+    }
+    return sources;
+}
+
+// The song as the file holds it, listed; sources, when given, adds where each
+// event came from.
 int inspect(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
-            const std::string& name) {
+            const std::string& name, const EventSources* sources = nullptr) {
     SmfSong song;
     if (const SmfProblem problem = readSmf(bytes.data(), bytes.size(), song);
         problem.code != ErrorCode::None) {
         reportFileProblem(name, problem);
         return exit_status::Fatal;
     }
-    const std::string listing = listEvents(song, request.form, nullptr);
+    const std::string listing = listEvents(song, request.form, sources);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? exit_status::Success : exit_status::Fatal;
 }
@@ -213,6 +228,7 @@ int runInspection(const InspectionRequest& request) {
     std::vector<std::uint8_t> bytes;
     bool read = false;
     int status = exit_status::Success;
+    SourceMap sourceMap;
     {
         const TemporaryMidiFile temporary;
         if (!outputNamed && temporary.path.empty()) {
@@ -220,9 +236,10 @@ int runInspection(const InspectionRequest& request) {
                 "the temporary file for the song cannot be made in the directory of TMP");
         }
         const std::string output = outputNamed ? "" : temporary.path;
-        status = compileInto(request, output, [&] {
-            read = readWholeFile(outputNamed ? runSettings.outputName : output, bytes);
-        });
+        status = compileInto(
+            request, output,
+            [&] { read = readWholeFile(outputNamed ? runSettings.outputName : output, bytes); },
+            sourceMap);
     }
     if (status != exit_status::Success) {
         return status;
@@ -230,5 +247,7 @@ int runInspection(const InspectionRequest& request) {
     if (!read) {
         return exit_status::Fatal;
     }
-    return inspect(request, bytes, outputNamed ? runSettings.outputName : runSettings.sourceName);
+    const EventSources sources = sourcesOf(sourceMap, runSettings.sourceName);
+    return inspect(request, bytes, outputNamed ? runSettings.outputName : runSettings.sourceName,
+                   &sources);
 }

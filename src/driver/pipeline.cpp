@@ -140,12 +140,14 @@ int runZarvo(int argc, char** argv) {
     return runCompiler(argc, argv);
 }
 
-int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting) {
+int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting,
+                SourceMap* sourceMap) {
     if (argc < 2) {
         std::fputs(UsageText, stdout);
         return exit_status::NoArguments;
     }
     resetRunSettings();
+    runSettings.sourceMap = sourceMap;
     lastErrorCode = 0;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
@@ -157,6 +159,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     if (status == exit_status::Success && afterWriting) {
         afterWriting();
     }
+    runSettings.sourceMap = nullptr;
     closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&
         runSettings.showsProgress()) {

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+struct SourceMap;
+
 // Runs the program on the command line and gives its exit status.
 int runZarvo(int argc, char** argv);
 
@@ -10,8 +12,10 @@ int runZarvo(int argc, char** argv);
 // process that runZarvo (or a test or fuzz target, which runs many) has set
 // up: the stage hooks installed, the banner printed, the generator seeded.
 // afterWriting, when given, runs once the MIDI file has been written, while
-// the run's temporary files still exist.
-int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting = nullptr);
+// the run's temporary files still exist; sourceMap, when given, is filled
+// with the source position of every event written.
+int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting = nullptr,
+                SourceMap* sourceMap = nullptr);
 
 // Fills in what the lower stages call upwards through: the source location
 // of reports, the clean-up of a fatal stop, the options of O statements and

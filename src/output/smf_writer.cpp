@@ -12,6 +12,7 @@
 #include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/midi_quantity.h"
+#include "output/source_map.h"
 #include "source/file_stream.h"
 
 namespace {
@@ -495,6 +496,9 @@ void SmfWriter::writeTrack(int number) {
         std::printf("Writing... ﾄﾗｯｸ %d", number);
     }
     const std::int32_t lengthField = beginChunk();
+    if (store->sourceMap != nullptr) {
+        store->sourceMap->chunks.emplace_back();
+    }
     Merge merge;
     startMerge(merge);
     mergeStreams(merge);
@@ -530,6 +534,7 @@ void SmfWriter::startMerge(Merge& m) {
         const auto i = static_cast<std::size_t>(k);
         readPosition[i] = startPosition[i];
         if (readPosition[i] >= 0 && mayHoldEventsOfChunk(k)) {
+            nextRecord[i] = 0;
             const std::int32_t delta = readRecord(k, m.tags[i], nextEvent[i]);
             if (delta >= 0) {
                 m.active[m.activeCount++] = static_cast<std::int16_t>(k);
@@ -555,13 +560,19 @@ void SmfWriter::mergeStreams(Merge& m) {
                            m.nextTime[c] - m.lastWritten, std::int64_t{MaxQuantity} + 1)),
                        e);
             m.lastWritten = m.nextTime[c];
+            if (store->sourceMap != nullptr) {
+                store->sourceMap->chunks.back().push_back(
+                    recordSpot(*store->sourceMap, chosen, nextRecord[c]));
+            }
         }
         std::int32_t delta = -1;
         if (e.complete) {
-            if (m.activeCount == 1) {
+            // The records copied at once would pass their places by.
+            if (m.activeCount == 1 && store->sourceMap == nullptr) {
                 copyRecordsInPage(chosen, m.tags[c], m.nextTime[c], m.lastWritten);
             }
             delta = readRecord(chosen, m.tags[c], e);
+            ++nextRecord[c];
         }
         if (delta >= 0) {
             m.nextTime[c] += delta;
@@ -593,6 +604,9 @@ void SmfWriter::writeEndOfTrack(const Merge& m) {
     writeByte(midi::MetaEvent);
     writeByte(midi::meta::EndOfTrack);
     writeByte(0x00);
+    if (store->sourceMap != nullptr) {
+        store->sourceMap->chunks.back().emplace_back();
+    }
 }
 
 std::int32_t SmfWriter::finishChunk(std::int32_t lengthField) {

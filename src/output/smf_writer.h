@@ -147,6 +147,9 @@ class SmfWriter {
     std::array<std::uint8_t*, StreamCount> bufferStart{};
     // Per stream: its next event, read ahead so that the merge can look at it.
     std::array<Event, StreamCount> nextEvent{};
+    // Per stream: the number of that event among the stream's records, for
+    // the source map.
+    std::array<std::size_t, StreamCount> nextRecord{};
     // Part tracks 1 to 32 that get a chunk in format 1 (index 0 unused).
     std::array<bool, 33> hasTrack{};
 };

@@ -26,6 +26,7 @@ TrackStore::TrackStore()
         return;
     }
     pageMap->fill(FreePage);
+    sourceMap = runSettings.sourceMap;
     handle = platform::openWorkFile(runSettings.workDirectory);
     if (handle == platform::InvalidHandle) {
         // Refused as the first work file is at the start: the run cannot go

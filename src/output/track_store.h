@@ -29,6 +29,8 @@ using StorePage = std::array<std::uint8_t, StorePageSize>;
 // Every stream owns pages of the work file in increasing page order and keeps
 // one page in its buffer of the cache: during pass 2 the page being filled,
 // for the MIDI writer the page being read.
+struct SourceMap;
+
 class TrackStore {
   public:
     // Creates the work file in the run's work directory. Reports error 6 when
@@ -64,6 +66,8 @@ class TrackStore {
     std::unique_ptr<std::array<StorePage, StreamCount>> cache;
     std::array<std::int32_t, StreamCount> endPositions{};
     std::array<std::uint8_t, StreamCount> usedFlags{};
+    // The run's source map, when it keeps one (runSettings.sourceMap).
+    SourceMap* sourceMap = nullptr;
     platform::FileHandle handle = platform::InvalidHandle;
 
   private:

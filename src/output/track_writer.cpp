@@ -6,6 +6,7 @@
 #include "core/fatal_stop.h"
 #include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
+#include "output/source_map.h"
 
 void TrackWriter::attach(TrackStore& s, int stream) {
     store = &s;
@@ -33,6 +34,9 @@ void TrackWriter::putByte(int byte) {
 }
 
 void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count) {
+    if (store->sourceMap != nullptr) {
+        noteRecord(*store->sourceMap, streamNumber);
+    }
     beforeEvent();
     // Nearly every event is a three-byte channel message a short time after
     // the one before, in the page that is open.

@@ -7,6 +7,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "output/source_map.h"
 #include "part/part_command.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
@@ -101,6 +102,7 @@ std::int16_t interpretPartStatement(SongContext& song) {
             endPartStatement(song);
             return 0;
         }
+        noteCommandStart(song.store->sourceMap, in.lineNumber, in.column);
         CommandPrefix prefix = CommandPrefix::None;
         if (ch == '@' || ch == '\\') {
             prefix = ch == '@' ? CommandPrefix::At : CommandPrefix::Backslash;

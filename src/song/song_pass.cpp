@@ -5,6 +5,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "output/source_map.h"
 #include "output/track_store.h"
 #include "part/song_context.h"
 #include "song/statement_table.h"
@@ -57,6 +58,9 @@ std::int16_t SongPass::run() {
         if (stream->atEnd) {
             break;
         }
+        // Header events belong to their statement; a part statement marks
+        // each of its commands.
+        noteCommandStart(context->store->sourceMap, stream->lineNumber, stream->column);
         kind = upperAscii(kind);
         if (isAsciiLetter(kind) && runSettings.showsProgress() && stream->position > shownUpTo) {
             shownUpTo = stream->position;

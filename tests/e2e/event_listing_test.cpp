@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +20,49 @@ const std::string TinySong =
     "R: Beat 3/4;\n"
     "P: T90 @41 o4 l4 \\(ceg)2 c8 , @1 o3 c2. ;\n";
 
-const std::string TinyListing =
+// The listing of TinySong compiled from source (its full name, as the
+// compiler's reports give it).
+std::string tinyListing(const std::string& source) {
+    const std::string at = "  " + source + ":";
+    return "# format 1, 3 tracks, 48 ticks per quarter note\n"
+           "track      tick  bar:beat:tick ch  event                                source\n"
+           "    1         0  1:1:0          -  Meta Title \"Tiny\"                  " +
+           at +
+           "1:1\n"
+           "    1         0  1:1:0          -  TimeSignature 3/4                  " +
+           at +
+           "2:1\n"
+           "    1         0  1:1:0          -  Tempo 90.00                        " +
+           at +
+           "3:4\n"
+           "    1         0  1:1:0          -  EndOfTrack\n"
+           "    2         0  1:1:0          1  Program 41 (Violin)                " +
+           at +
+           "3:8\n"
+           "    2         0  1:1:0          1  NoteOn C4 vel 100 len 84           " +
+           at +
+           "3:18\n"
+           "    2         0  1:1:0          1  NoteOn E4 vel 100 len 84           " +
+           at +
+           "3:18\n"
+           "    2         0  1:1:0          1  NoteOn G4 vel 100 len 84           " +
+           at +
+           "3:18\n"
+           "    2        96  1:3:0          1  NoteOn C4 vel 100 len 21           " +
+           at +
+           "3:26\n"
+           "    2       120  1:3:24         -  EndOfTrack\n"
+           "    3         0  1:1:0          2  Program 1 (Acoustic Grand Piano)   " +
+           at +
+           "3:31\n"
+           "    3         0  1:1:0          2  NoteOn C3 vel 100 len 126          " +
+           at +
+           "3:37\n"
+           "    3       144  2:1:0          -  EndOfTrack\n";
+}
+
+// The listing of the same song read from a MIDI file: no source column.
+const std::string TinyFileListing =
     "# format 1, 3 tracks, 48 ticks per quarter note\n"
     "track      tick  bar:beat:tick ch  event\n"
     "    1         0  1:1:0          -  Meta Title \"Tiny\"\n"
@@ -80,7 +123,7 @@ TEST(EventListingProgram, ListsACompiledSourceAndLeavesNoFileBehind) {
     dir.write("tiny.mml", TinySong);
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--events", "tiny.mml"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, TinyListing);
+    EXPECT_EQ(r.out, tinyListing(dir.file("tiny.mml")));
     // The compiler's messages go to standard error, apart from the listing.
     EXPECT_EQ(r.err.rfind(Banner, 0), 0u);
     EXPECT_NE(r.err.find("MIDIデータ完成！\n"), std::string::npos) << r.err;
@@ -93,11 +136,11 @@ TEST(EventListingProgram, AMidiFileNamedBesideTheSourceIsWrittenAndKept) {
     const e2e::RunResult r =
         e2e::run(ZARVO_BINARY, {"tiny.mml", "kept.mid", "--events"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, TinyListing);
+    EXPECT_EQ(r.out, tinyListing(dir.file("tiny.mml")));
     EXPECT_TRUE(e2e::midicsvReads(dir.file("kept.mid")));
-    // The kept file lists as the compiled song did.
+    // The kept file lists as the compiled song did, without the sources.
     const e2e::RunResult again = e2e::run(ZARVO_BINARY, {"--events", "kept.mid"}, dir.path());
-    EXPECT_EQ(again.out, TinyListing);
+    EXPECT_EQ(again.out, TinyFileListing);
 }
 
 TEST(EventListingProgram, ListsAFileOfAnotherProgramInEachForm) {
@@ -167,6 +210,73 @@ TEST(EventListingProgram, DamagedFilesAndWrongOptionsAreReported) {
         EXPECT_EQ(r.status, c.status) << c.args[0];
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// "track tick type [note] line:col" for every event of a --events=json
+// listing that has a source position, after checking that each line parses
+// and names the source.
+std::vector<std::string> placedEvents(const std::string& listing, const std::string& source) {
+    std::vector<std::string> placed;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        const std::size_t end = listing.find('\n', start);
+        const nlohmann::json e = nlohmann::json::parse(listing.substr(start, end - start));
+        start = end + 1;
+        if (!e.contains("line")) {
+            EXPECT_EQ(e["type"], "endOfTrack") << e.dump();
+            continue;
+        }
+        EXPECT_EQ(e["file"], source);
+        std::string text = std::to_string(e["track"].get<int>()) + " " +
+                           std::to_string(e["tick"].get<int>()) + " " +
+                           e["type"].get<std::string>();
+        if (e.contains("note")) {
+            text += " " + std::to_string(e["note"].get<int>());
+        }
+        placed.push_back(text + " " + std::to_string(e["line"].get<int>()) + ":" +
+                         std::to_string(e["column"].get<int>()));
+    }
+    return placed;
+}
+
+TEST(EventListingProgram, EachEventNamesTheCommandOrStatementThatMadeIt) {
+    // Header statements, the tempo, program, expression and pan commands,
+    // notes, a chord on a line of its own (struck from an internal track), a
+    // repeat (its notes played twice from one place) and a second part.
+    const std::string song =
+        "I: Title,Map;\n"        // 1
+        "P: T100 @5 X90 c4\n"    // 2
+        " \\(eg)4 ;\n"           // 3
+        "R: Beat 3/4;\n"         // 4
+        "P: ,, @1 o3 c2 ;\n"     // 5
+        "P: ,, @P20 |d8|2 ;\n";  // 6
+    struct Case {
+        std::string format;
+        std::vector<std::string> placed;
+    };
+    const std::vector<Case> cases = {
+        {"/F1",
+         {"1 0 text 1:1", "1 0 tempo 2:4", "1 96 timeSignature 4:1", "2 0 program 2:9",
+          "2 0 control 2:12", "2 0 note 60 2:16", "2 48 note 64 3:2", "2 48 note 67 3:2",
+          "3 0 program 5:7", "3 0 note 48 5:13", "3 96 control 6:7", "3 96 note 50 6:13",
+          "3 120 note 50 6:13"}},
+        {"/F0",
+         {"1 0 text 1:1", "1 0 tempo 2:4", "1 0 program 2:9", "1 0 program 5:7", "1 0 control 2:12",
+          "1 0 note 60 2:16", "1 0 note 48 5:13", "1 48 note 64 3:2", "1 48 note 67 3:2",
+          "1 96 timeSignature 4:1", "1 96 control 6:7", "1 96 note 50 6:13", "1 120 note 50 6:13"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("map.mml", song);
+        const e2e::RunResult r =
+            e2e::run(ZARVO_BINARY, {"--events=json", c.format, "map.mml", "map.mid"}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(placedEvents(r.out, dir.file("map.mml")), c.placed) << c.format;
+        // Keeping the places changes nothing in the file.
+        EXPECT_TRUE(e2e::midicsvReads(dir.file("map.mid")));
+        ASSERT_EQ(e2e::run(ZARVO_BINARY, {c.format, "map.mml", "plain.mid"}, dir.path()).status, 0);
+        EXPECT_EQ(dir.read("map.mid"), dir.read("plain.mid")) << c.format;
     }
 }
 

@@ -280,4 +280,63 @@ TEST(EventListingProgram, EachEventNamesTheCommandOrStatementThatMadeIt) {
     }
 }
 
+// The head of a compiled song's listing and its conductor track of nothing
+// but its end.
+const std::string SongHead =
+    "# format 1, 2 tracks, 48 ticks per quarter note\n"
+    "track      tick  bar:beat:tick ch  event                                source\n"
+    "    1         0  1:1:0          -  EndOfTrack\n";
+
+TEST(EventListingProgram, ListsSmallSongsOfEachKind) {
+    // One quarter note at a resolution of 96, after a tempo.
+    const std::string beat = "MThd" + std::string("\0\0\0\6\0\0\0\1\0\x60", 10) + "MTrk" +
+                             std::string("\0\0\0\x13\0\xFF\x51\x03\x07\xA1\x20", 11) +
+                             std::string("\0\x90\x3C\x64\x60\x80\x3C\x40\0\xFF\x2F\0", 12);
+    struct Case {
+        std::string name, song, listing;  // '@' stands for the source's name and a colon
+    };
+    const std::vector<Case> cases = {
+        {"ties: one note each, as long as its pieces", "P: c4^4 d4 c4^8 r8;\n",
+         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 90             @1:4\n"
+         "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             @1:9\n"
+         "    2       144  1:4:0          1  NoteOn C4 vel 100 len 69             @1:12\n"
+         "    2       240  2:2:0          -  EndOfTrack\n"},
+        {"a split: the voices in time order, each note at its letter or chord",
+         "P: o5 l8 [ e d , o4 \\(ce)4 ] c4;\n",
+         "    2         0  1:1:0          1  NoteOn E5 vel 100 len 21             @1:12\n"
+         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             @1:21\n"
+         "    2         0  1:1:0          1  NoteOn E4 vel 100 len 42             @1:21\n"
+         "    2        24  1:1:24         1  NoteOn D5 vel 100 len 21             @1:14\n"
+         "    2        48  1:2:0          1  NoteOn C5 vel 100 len 42             @1:30\n"
+         "    2        96  1:3:0          -  EndOfTrack\n"},
+        {"a waveform: every value at the command that plays it",
+         "W: 1, 8, 10, 1, -10, 1, G, 1, 0;\nP: \\W(64, 1, xB0, 1, ?, E, 4) c4;\n",
+         "    2         0  1:1:0          1  Control 1 Modulation 64              @2:4\n"
+         "    2         0  1:1:0          1  Control 1 Modulation 74              @2:4\n"
+         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             @2:31\n"
+         "    2        24  1:1:24         1  Control 1 Modulation 64              @2:4\n"
+         "    2        48  1:2:0          1  Control 1 Modulation 74              @2:4\n"
+         "    2        48  1:2:0          -  EndOfTrack\n"},
+        {"an import: its note at the statement, its note-off of another form paired",
+         "P: c; N:beat.mid,1; P: d;\n",
+         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             @1:4\n"
+         "    2        48  1:2:0          1  NoteOn C4 vel 100 len 48             @1:7\n"
+         "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             @1:24\n"
+         "    2       144  1:4:0          -  EndOfTrack\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("beat.mid", beat);
+        dir.write("song.mml", c.song);
+        const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--events", "song.mml"}, dir.path());
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        std::string expected = SongHead + c.listing;
+        for (std::size_t at = expected.find('@'); at != std::string::npos;
+             at = expected.find('@', at)) {
+            expected.replace(at, 1, dir.file("song.mml") + ":");
+        }
+        EXPECT_EQ(r.out, expected) << c.name;
+    }
+}
+
 }  // namespace

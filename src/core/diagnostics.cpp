@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "core/report.h"
 #include "core/run_settings.h"
@@ -120,6 +122,11 @@ constexpr const char* OmittedMessage = "\n以降の%ld件のエラーと警告�
 
 long shownReports = 0;
 long omittedReports = 0;
+// What a shown report said and where: severity, code, text, file, the line
+// as written, line, column and highlighted length.
+using ReportKey = std::tuple<int, int, std::string, std::string, std::string, std::int32_t,
+                             std::int32_t, std::int32_t>;
+std::set<ReportKey> shownReportKeys;
 
 // The text filled from the arguments. The text comes from our own tables;
 // only the report's arguments are outside data, and they are filled in as
@@ -173,9 +180,18 @@ bool report(Severity severity, int code, const std::string& text, const std::str
         ++omittedReports;
         return false;
     }
-    ++shownReports;
     const ReportPlace place =
         stageHooks.locateReport != nullptr ? stageHooks.locateReport() : ReportPlace{};
+    // Every pass of a repeat reads the same bytes again and meets the same
+    // fault there: it is shown the first time only.
+    if (place.column > 0 &&
+        !shownReportKeys
+             .insert({static_cast<int>(severity), code, text + details, place.file, place.source,
+                      place.line, place.column, place.length})
+             .second) {
+        return false;
+    }
+    ++shownReports;
     Report r;
     r.severity = severity;
     r.code = code;
@@ -264,4 +280,5 @@ void closeReports() {
     }
     shownReports = 0;
     omittedReports = 0;
+    shownReportKeys.clear();
 }

@@ -234,30 +234,54 @@ TEST(InputFaults, LengthBeyondTheTimeRangeFailsTheRun) {
     }
 }
 
-// A report inside a repeat is made on every pass; beyond 1000 reports only
-// their number is given at the end. The status is what the reports make it.
+// Beyond 1000 reports only their number is given at the end; a report that
+// every pass of a repeat makes again on the same byte is given once. The
+// status is what the reports make it.
 TEST(InputFaults, ReportFloodIsBounded) {
+    std::string lines;
+    for (int i = 0; i < 300; ++i) {
+        lines += std::string(100, 'j') + "\n";
+    }
+    std::string calls;
+    for (int i = 0; i < 3000; ++i) {
+        calls += "M1 ";
+    }
+    std::string octaves;
+    for (int i = 0; i < 5000; ++i) {
+        octaves += "o10 ";
+    }
     struct Case {
         std::string source;
+        std::vector<std::string> options;
         int status;
-        std::string omitted;
+        std::size_t shown;
+        std::string omitted;  // "" when nothing is left out
     };
     const Case cases[] = {
-        {"P1: |j|30000 c;\n", 0, "29000"},
-        {"P1: |o10|5000 c;\n", 2, "4000"},
-        // a warning inside a repeat inside nested macros
-        {"M:1,|j j j j j|30000;\nM:2,M1 M1;\nP1: M2 M2 c;\n", 0, "599000"},
+        {"P1: " + lines + "c;\n", {}, 0, 1000, "29000"},
+        {"P1: " + octaves + "c;\n", {}, 2, 1000, "4000"},
+        // a warning in a macro, from every call
+        {"M:1,j;\nP1: " + calls + "c;\n", {}, 0, 1000, "2000"},
+        {"P1: |j|30000 c;\n", {}, 0, 1, ""},
+        {"P1: |o10|5000 c;\n", {}, 2, 1, ""},
+        {"P:|L.|300", {"/Y2"}, 2, 1, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.source.substr(0, 60));
         ScratchDir dir;
         dir.write("song.mml", c.source);
-        const e2e::RunResult r = zarvo(dir.path(), {"song"});
+        std::vector<std::string> args = c.options;
+        args.push_back("song");
+        const e2e::RunResult r = zarvo(dir.path(), args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(count(r.out, "[Warning ") + count(r.out, "[Error "), 1000u);
-        EXPECT_NE(r.out.find("\n以降の" + c.omitted + "件のエラーと警告は表示を省略しました\n"),
-                  std::string::npos)
-            << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 500));
+        EXPECT_EQ(count(r.out, "[Warning ") + count(r.out, "[Error "), c.shown);
+        if (c.omitted.empty()) {
+            EXPECT_EQ(r.out.find("件のエラーと警告は表示を省略しました"), std::string::npos);
+        } else {
+            EXPECT_NE(r.out.find("\n以降の" + c.omitted + "件のエラーと警告は表示を省略しました\n"),
+                      std::string::npos)
+                << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 500));
+        }
         EXPECT_LT(r.out.size(), 200000u);
     }
 }

@@ -125,8 +125,9 @@ TEST_F(Pass2Test, RepeatCutShortByTheEndOfTheFileStillRepeats) {
     EXPECT_EQ(track(c, 1), "0 90 3C 64\n42 90 3C 00\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n");
 }
 
-// The second pass of a repeat that spans source lines shows its reports at
-// the lines they come from.
+// The second pass of a repeat that spans source lines meets its reports at
+// the lines they come from: the same report at the same place again, which
+// is not shown twice (at another line it would be).
 TEST_F(Pass2Test, RepeatOverTwoLinesReportsEachPassAtTheRightLine) {
     const Compiled c = compile("P: | h\n c |;");
     const std::string report = dir.path() +
@@ -134,7 +135,8 @@ TEST_F(Pass2Test, RepeatOverTwoLinesReportsEachPassAtTheRightLine) {
                                "変な文字があります:'H'\n";
     const std::size_t first = c.result.out.find(report);
     ASSERT_NE(first, std::string::npos) << c.result.out;
-    EXPECT_NE(c.result.out.find(report, first + report.size()), std::string::npos) << c.result.out;
+    EXPECT_EQ(c.result.out.find("[Warning", first + report.size()), std::string::npos)
+        << c.result.out;
     EXPECT_EQ(c.result.out.find("song.mml(2)"), std::string::npos) << c.result.out;
     EXPECT_EQ(track(c, 1), "0 90 3C 64\n42 90 3C 00\n48 90 3C 64\n90 90 3C 00\n96 FF 2F\n");
 }

@@ -13,6 +13,9 @@
 constexpr int StreamCount = 128;
 constexpr int InternalTrackCount = 96;  // streams 0 to 95
 constexpr int PartStreamBase = 96;      // part p writes stream 96 + p
+// The output tracks that records name: the conductor's, and part n's as n.
+constexpr std::uint8_t ConductorTrack = 0;
+constexpr int PartTrackCount = 32;
 constexpr int StorePageSize = 256;
 constexpr int StorePageCount = 40000;
 constexpr std::uint8_t FreePage = 0xFF;

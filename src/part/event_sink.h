@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "output/track_store.h"
+
 class PartState;
 class SongContext;
 class TrackWriter;
-
-// The output track of the conductor's events; part n's is n (1 to 32).
-constexpr std::uint8_t ConductorTrack = 0;
 
 // A sink is made where its events are made and not kept: it takes the part's
 // channel and whether a track split is open at that moment. Everything an

@@ -129,8 +129,10 @@ struct TemporaryFile {
 struct DestinationFile {
     platform::Replacement replacement;
     OpenFile file;
-    explicit DestinationFile(const std::string& path)
-        : file(platform::createReplacement(path, replacement)) {}
+    // A device or FIFO is written in place from a copy assembled in the work
+    // directory.
+    DestinationFile(const std::string& path, const std::string& workDirectory)
+        : file(platform::createReplacement(path, replacement, workDirectory)) {}
     DestinationFile(const DestinationFile&) = delete;
     DestinationFile& operator=(const DestinationFile&) = delete;
     ~DestinationFile() { platform::discardReplacement(replacement); }
@@ -154,7 +156,7 @@ int convert(const Console& console, const std::string& sourceName,
     if (destinationPath.empty()) {
         destinationPath = destinationName;
     }
-    DestinationFile destination(destinationPath);
+    DestinationFile destination(destinationPath, workDirectory);
     if (!destination.file.isOpen()) {
         reportCannotOpen(console, destinationName);
         return ExitFailed;
@@ -191,7 +193,7 @@ int convert(const Console& console, const std::string& sourceName,
         return ExitFailed;
     }
     if (!writeWholeFile(destination.file.handle, converted) || !destination.commit()) {
-        reportCannotOpen(console, destinationName);
+        reportFile(console, CannotWritePrefix, destinationName);
         return ExitFailed;
     }
     temporary.file.close();

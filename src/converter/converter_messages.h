@@ -19,6 +19,8 @@ inline constexpr std::string_view SameNameText = "変換元ファイルと変換
 inline constexpr std::string_view OverwritePromptText =
     "変換先ファイルが既に存在します。上書きしますか？[Yes/No] >";
 inline constexpr std::string_view CannotOpenPrefix = "MMLファイルをオープンできません:";
+// The destination could be opened but not written to its end (a full disk).
+inline constexpr std::string_view CannotWritePrefix = "MMLファイルに書き込めません:";
 inline constexpr std::string_view TooLargePrefix = "MMLファイルが大きすぎます:";
 inline constexpr std::string_view CannotOpenTemporaryText =
     "テンポラリファイルをオープンできません\n";

@@ -98,6 +98,7 @@ constexpr auto ErrorTexts = std::to_array<ErrorEntry>({
     {ErrorCode::UnknownExtendedCommand, "未定義の拡張コマンドです"},
     {ErrorCode::SplitTooDeep, "トラック分割のネストが深すぎます"},
     {ErrorCode::ExpansionTooLarge, "展開したMMLが大きすぎます"},
+    {ErrorCode::CannotWriteMidiFile, "MIDIファイルに書き込めません"},
 });
 
 // ORDER WarningCode

@@ -61,6 +61,7 @@ enum class ErrorCode : std::int16_t {
     UnknownExtendedCommand = 52,
     SplitTooDeep = 53,
     ExpansionTooLarge = 54,
+    CannotWriteMidiFile = 55,
 };
 
 enum class WarningCode : std::int16_t {
@@ -77,7 +78,7 @@ enum class WarningCode : std::int16_t {
 };
 
 // One past the highest code: the size of each message table.
-constexpr int ErrorCount = static_cast<int>(ErrorCode::ExpansionTooLarge) + 1;
+constexpr int ErrorCount = static_cast<int>(ErrorCode::CannotWriteMidiFile) + 1;
 constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1;
 
 // 0 while no error has been reported, else the number of the last one.

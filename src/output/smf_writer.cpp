@@ -36,6 +36,7 @@ void SmfWriter::run() {
     if (output->createReplacing(runSettings.outputName) != 0) {
         return;
     }
+    output->writeFailure = ErrorCode::CannotWriteMidiFile;
     for (int k = 0; k < StreamCount; ++k) {
         cursors[static_cast<std::size_t>(k)].attach(*store, k);
     }
@@ -63,7 +64,7 @@ void SmfWriter::run() {
         return;
     }
     if (!output->commitReplacement()) {
-        reportError(ErrorCode::CannotWriteWorkFile);
+        reportError(ErrorCode::CannotWriteMidiFile);
         stopProgram(exit_status::Fatal);
     }
     if (progress) {

@@ -1,14 +1,22 @@
 // Platform layer: output files that replace their destination only whole.
 #include "platform/replacement_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <ctime>
+#include <string>
 
 #include "platform/system.h"
+#include "platform/work_file.h"
 
 namespace platform {
 
@@ -16,6 +24,11 @@ namespace {
 
 // What createFile gives a new file, before the umask.
 constexpr mode_t NewFileMode = 0644;
+// Between the pattern's fixed part and the process number.
+constexpr std::string_view OwnTag = ".zarvo-";
+// A leftover is only taken for one when it was last written before this run
+// began; a run in progress keeps writing its file.
+const std::time_t runStart = std::time(nullptr);
 
 mode_t currentUmask() {
 #ifdef __EMSCRIPTEN__
@@ -57,52 +70,316 @@ std::string resolveTarget(const std::string& destination) {
     return target;
 }
 
+// The part of a name of the program's pattern that stands for target, up to
+// the process number: "." and target's base name (cut where the whole name
+// would be longer than a directory entry may be) and the program's tag.
+std::string leftoverPrefix(const std::string& target) {
+    // The process number, a dash and the number within the process.
+    constexpr std::size_t NumbersRoom = 10 + 1 + 10;
+    const std::size_t room = NAME_MAX - 1 - OwnTag.size() - NumbersRoom;
+    return "." + baseNameOf(target).substr(0, room) + std::string(OwnTag);
+}
+
+// The directory part for a system call: "." for a name without one.
+std::string directoryForCalls(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    return directory.empty() ? std::string(".") : directory;
+}
+
+// One to ten digits from text[at] on into value; the position after them, or
+// npos when there are none or more.
+std::size_t readDigits(std::string_view text, std::size_t at, long& value) {
+    constexpr std::size_t MostDigits = 10;
+    value = 0;
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        if (end - at == MostDigits) {
+            return std::string_view::npos;
+        }
+        value = value * 10 + (text[end] - '0');
+        ++end;
+    }
+    return end == at ? std::string_view::npos : end;
+}
+
+// The process number of a name that replacementName gives for target; -1
+// for any other name.
+long ownerOfLeftover(std::string_view entry, const std::string& prefix) {
+    if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix) {
+        return -1;
+    }
+    long pid = 0;
+    long number = 0;
+    const std::size_t dash = readDigits(entry, prefix.size(), pid);
+    if (dash == std::string_view::npos || dash >= entry.size() || entry[dash] != '-' ||
+        readDigits(entry, dash + 1, number) != entry.size()) {
+        return -1;
+    }
+    return pid;
+}
+
+bool processIsGone(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the files that runs killed outright left beside target: only of the
+// program's own pattern for this very target, only regular files of ours, and
+// only those whose process is gone and that were last written before this
+// run began.
+void removeLeftovers(const std::string& target) {
+    const std::string directory = directoryForCalls(target);
+    const std::string prefix = leftoverPrefix(target);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = ownerOfLeftover(entry->d_name, prefix);
+        if (pid < 0 || pid == static_cast<long>(::getpid()) || !processIsGone(pid)) {
+            continue;
+        }
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_mtime >= runStart) {
+            continue;
+        }
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Checks that may refuse the target; false when it is not to be written.
+// Sets file.target; inPlace tells that it is written in place.
+bool prepareTarget(std::string_view destination, Replacement& file, bool& inPlace) {
+    discardReplacement(file);
+    file = Replacement{};
+    file.target = resolveTarget(std::string(destination));
+    inPlace = false;
+    // The name is given only at the end; one that no directory can hold is
+    // refused now, as creating a file under it would be.
+    if (baseNameOf(file.target).size() > NAME_MAX) {
+        return false;
+    }
+    struct stat info;
+    if (::stat(file.target.c_str(), &info) != 0) {
+        return true;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        inPlace = true;
+        return true;
+    }
+    // A file that could not be opened for writing is not replaced either:
+    // its write protection still keeps it.
+    return ::access(file.target.c_str(), W_OK) == 0;
+}
+
+FileHandle createInPlace(Replacement& file, std::string_view workDirectory) {
+    int device;
+    do {
+        device = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } while (device < 0 && errno == EINTR);
+    if (device < 0) {
+        return InvalidHandle;
+    }
+    const FileHandle assembly = openWorkFile(workDirectory);
+    if (assembly == InvalidHandle) {
+        ::close(device);
+        return InvalidHandle;
+    }
+    file.way = Replacement::Way::InPlace;
+    file.device = device;
+    return assembly;
+}
+
+// The assembled bytes, from the start to the end, each once.
+bool copyToDevice(FileHandle assembly, FileHandle device) {
+    const std::int64_t size = fileSize(assembly);
+    if (size < 0) {
+        return false;
+    }
+    std::array<char, 65536> chunk;
+    for (std::int64_t done = 0; done < size;) {
+        const long want = static_cast<long>(std::min<std::int64_t>(size - done, chunk.size()));
+        const long got = readFileAt(assembly, chunk.data(), want, done);
+        if (got <= 0 || writeFile(device, chunk.data(), got) != got) {
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+#if defined(O_TMPFILE) && defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define ZARVO_HAVE_UNNAMED_OUTPUT 1
+
+std::string procPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file in the target's directory, or InvalidHandle with errno set.
+// One that could not be given a name later (no /proc) is not made.
+FileHandle createUnnamed(const Replacement& file) {
+    int fd;
+    do {
+        fd = ::open(directoryForCalls(file.target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && ::access(procPathOf(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        errno = EOPNOTSUPP;
+        return InvalidHandle;
+    }
+    return fd < 0 ? InvalidHandle : fd;
+}
+
+bool unnamedUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// Gives the unnamed file the name; false with errno set (EEXIST when the
+// name is taken).
+bool linkUnnamed(FileHandle handle, const std::string& name) {
+    return ::linkat(AT_FDCWD, procPathOf(handle).c_str(), AT_FDCWD, name.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Puts the complete unnamed file in the target's place: under the target's
+// own name at once when there is none yet, else under a fresh name of the
+// program's pattern that is renamed over the target at once.
+bool commitUnnamed(FileHandle handle, const Replacement& file) {
+    EndingSignalsHeld signalsHeld;
+    if (linkUnnamed(handle, file.target)) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    for (unsigned number = 0; number < 1000; ++number) {
+        const std::string name = replacementName(file.target, ::getpid(), number);
+        if (!linkUnnamed(handle, name)) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        if (::rename(name.c_str(), file.target.c_str()) != 0) {
+            ::unlink(name.c_str());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+#endif
+
+// Each process numbers its own names; a name left by a process of the same
+// number that was killed is passed over.
+unsigned nextNumber = 0;
+
+// The temporary file of its own name beside the prepared target.
+FileHandle createNamed(Replacement& file);
+
 }  // namespace
 
-FileHandle createReplacement(std::string_view destination, Replacement& file) {
-    file.temporaryPath.clear();
-    file.target = resolveTarget(std::string(destination));
-    struct stat info;
-    if (::stat(file.target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            return createFile(file.target);
-        }
-        // A file that could not be opened for writing is not replaced either:
-        // its write protection still keeps it.
-        if (::access(file.target.c_str(), W_OK) != 0) {
+std::string replacementName(const std::string& target, long pid, unsigned number) {
+    return directoryOf(target) + leftoverPrefix(target) + std::to_string(pid) + "-" +
+           std::to_string(number);
+}
+
+FileHandle createNamedReplacement(std::string_view destination, Replacement& file) {
+    bool inPlace = false;
+    if (!prepareTarget(destination, file, inPlace) || inPlace) {
+        return InvalidHandle;
+    }
+    return createNamed(file);
+}
+
+namespace {
+
+FileHandle createNamed(Replacement& file) {
+    removeLeftovers(file.target);
+    EndingSignalsHeld signalsHeld;
+    for (unsigned tries = 0; tries < 1000; ++tries) {
+        const std::string name = replacementName(file.target, ::getpid(), nextNumber++);
+        if (name.size() + 1 > MaxTemporaryPath) {
             return InvalidHandle;
         }
+        int fd;
+        do {
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return InvalidHandle;
+        }
+        if (!registerTemporaryFile(name)) {
+            ::unlink(name.c_str());
+            ::close(fd);
+            return InvalidHandle;
+        }
+        file.way = Replacement::Way::Named;
+        file.temporaryPath = name;
+        return fd;
     }
-    std::string pattern = directoryOf(file.target) + "." + baseNameOf(file.target) + ".XXXXXX";
-    if (pattern.size() + 1 > MaxTemporaryPath) {
+    return InvalidHandle;
+}
+
+}  // namespace
+
+FileHandle createReplacement(std::string_view destination, Replacement& file,
+                             std::string_view workDirectory) {
+    bool inPlace = false;
+    if (!prepareTarget(destination, file, inPlace)) {
         return InvalidHandle;
     }
-    EndingSignalsHeld signalsHeld;
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return InvalidHandle;
+    if (inPlace) {
+        return createInPlace(file, workDirectory);
     }
-    if (!registerTemporaryFile(pattern)) {
-        ::unlink(pattern.c_str());
-        ::close(fd);
-        return InvalidHandle;
+#ifdef ZARVO_HAVE_UNNAMED_OUTPUT
+    const FileHandle unnamed = createUnnamed(file);
+    if (unnamed != InvalidHandle) {
+        file.way = Replacement::Way::Unnamed;
+        return unnamed;
     }
-    file.temporaryPath = pattern;
-    return fd;
+    if (!unnamedUnsupported(errno)) {
+        return InvalidHandle;  // the directory is missing, or not ours to write
+    }
+#endif
+    return createNamed(file);
 }
 
 bool commitReplacement(FileHandle handle, Replacement& file) {
     if (handle == InvalidHandle) {
         return false;
     }
-    if (file.temporaryPath.empty()) {
-        return true;  // written in place
+    if (file.way == Replacement::Way::InPlace) {
+        const bool copied = copyToDevice(handle, file.device);
+        ::close(file.device);
+        file.device = InvalidHandle;
+        file.way = Replacement::Way::None;
+        return copied;
     }
     // Not committed to disk: a compiler's output is made again from its
     // source, and the wait for the disk cost more than the rest of a small
     // run. The rename still puts it in place whole or not at all for every
     // process that looks.
-    if (::fchmod(handle, NewFileMode & ~currentUmask()) != 0 ||
+    if (::fchmod(handle, NewFileMode & ~currentUmask()) != 0) {
+        return false;
+    }
+#ifdef ZARVO_HAVE_UNNAMED_OUTPUT
+    if (file.way == Replacement::Way::Unnamed) {
+        if (!commitUnnamed(handle, file)) {
+            return false;
+        }
+        file.way = Replacement::Way::None;
+        return true;
+    }
+#endif
+    if (file.way != Replacement::Way::Named ||
         ::rename(file.temporaryPath.c_str(), file.target.c_str()) != 0) {
         return false;
     }
@@ -111,6 +388,7 @@ bool commitReplacement(FileHandle handle, Replacement& file) {
     // directory's journal cost as much as the whole rest of a small run.
     unregisterTemporaryFile(file.temporaryPath);
     file.temporaryPath.clear();
+    file.way = Replacement::Way::None;
     return true;
 }
 
@@ -120,6 +398,11 @@ void discardReplacement(Replacement& file) {
         unregisterTemporaryFile(file.temporaryPath);
         file.temporaryPath.clear();
     }
+    if (file.device != InvalidHandle) {
+        ::close(file.device);
+        file.device = InvalidHandle;
+    }
+    file.way = Replacement::Way::None;
 }
 
 }  // namespace platform

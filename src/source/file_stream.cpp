@@ -22,11 +22,6 @@ bool insideStream(std::int32_t offset) {
     return offset >= 0 && offset < MaxStreamLength;
 }
 
-[[noreturn]] void pageWriteFailed() {
-    reportError(ErrorCode::CannotWriteWorkFile);
-    stopProgram(exit_status::Fatal);
-}
-
 [[noreturn]] void expansionTooLarge() {
     reportError(ErrorCode::ExpansionTooLarge);
     stopProgram(exit_status::Fatal);
@@ -61,6 +56,11 @@ FileStream::~FileStream() {
     }
     platform::discardReplacement(replacement);
     platform::closeFile(handle);
+}
+
+void FileStream::pageWriteFailed() const {
+    reportError(writeFailure);
+    stopProgram(exit_status::Fatal);
 }
 
 BlockFile& FileStream::file() {
@@ -221,7 +221,10 @@ int FileStream::create(const std::string& path) {
 
 int FileStream::createReplacing(const std::string& path) {
     platform::discardReplacement(replacement);
-    return adoptCreated(platform::createReplacement(path, replacement), path);
+    // A device or FIFO is written in place from a copy assembled in the
+    // work directory.
+    return adoptCreated(platform::createReplacement(path, replacement, runSettings.workDirectory),
+                        path);
 }
 
 bool FileStream::commitReplacement() {

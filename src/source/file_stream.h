@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "source/block_file.h"
@@ -59,7 +60,7 @@ class FileStream {
     // when any of it fails.
     bool commitReplacement();
     // A page that cannot be written back (or an offset outside the stream)
-    // is error 16 and ends the program with status 255.
+    // is reported as writeFailure and ends the program with status 255.
     void writeAt(std::int32_t offset, int byte);
     // Writes both pages back, sets the file size and `length` to `position`.
     // Reports nothing; false when any of it failed, so that a caller can tell
@@ -198,6 +199,9 @@ class FileStream {
     std::int32_t length = 0;
     bool atEnd = false;
     platform::Replacement replacement;  // of createReplacing, until committed
+    // What a page that cannot reach the file is reported as: the work file
+    // unless the stream is another file.
+    ErrorCode writeFailure = ErrorCode::CannotWriteWorkFile;
 
   protected:
     // Reads page into buffer b and records it there (nothing is written
@@ -219,6 +223,8 @@ class FileStream {
     bool workFile = false;
 
   private:
+    // Reports writeFailure and ends the program.
+    [[noreturn]] void pageWriteFailed() const;
     // Writes both pages back, everything to the file, and sets its size.
     bool writeOut();
     // A buffer that could not be had holds no page (NoPage), and no offset

@@ -1,6 +1,7 @@
 // The output files under faults: a full disk, a file size limit, a signal at
 // any moment, and destinations that are links. However a run ends, it leaves
 // either the complete new file or the older one, and no work file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@ namespace {
 
 const std::string Older = "an older output";
 const std::string WriteFailed = "[Error 016] テンポラリファイルに書き込めません\n";
+const std::string MidiWriteFailed = "[Error 055] MIDIファイルに書き込めません\n";
+const std::string ConversionWriteFailed = "MMLファイルに書き込めません:";
 const std::string Finished = "MIDIデータ完成！";
 
 // Four parts of 8000 notes each: a MIDI file of about 2 MB, and a run long
@@ -39,6 +42,15 @@ std::string longSong() {
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A Tev source of about 1.7 MB, converted in a fraction of a second.
+std::string tevSong() {
+    std::string tev;
+    for (int i = 0; i < 40000; ++i) {
+        tev += "P: o4 l8 cdefgab>c< @3 v12 cdefgab>c< r4;\n";
+    }
+    return tev;
 }
 
 e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args) {
@@ -85,15 +97,50 @@ TEST(OutputFaults, FullDiskKeepsTheOlderOutputAndNamesTheOutputFile) {
     }
     dir.write("song.mml", longSong());
     dir.write("out/song.mid", Older);
-    const e2e::RunResult r = zarvo(dir.path(), {"song", "out/song.mid"});
+    e2e::RunResult r = zarvo(dir.path(), {"song", "out/song.mid"});
     EXPECT_EQ(r.status, 255);
-    // The report is about the output file, not about a source line.
-    EXPECT_NE(r.out.find("\n" + dir.file("out/song.mid") + "\n" + WriteFailed), std::string::npos)
+    // The report is about the output file, not about a source line or the
+    // work files.
+    EXPECT_NE(r.out.find("\n" + dir.file("out/song.mid") + "\n" + MidiWriteFailed),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find(Finished), std::string::npos);
     EXPECT_EQ(fileBytes(dir.file("out/song.mid")), Older);
     EXPECT_EQ(e2e::directoryEntries(dir.file("out")), std::set<std::string>{"song.mid"});
     EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"out", "song.mml"}));
+
+    // The converter names its destination.
+    dir.write("tev.mml", tevSong());
+    dir.write("out/new.mml", Older);
+    r = e2e::run(ZARVOIZE_BINARY, {"tev.mml", "out/new.mml"}, dir.path(), "y");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(ConversionWriteFailed + std::string("out/new.mml\n"))) << r.out;
+    EXPECT_EQ(fileBytes(dir.file("out/new.mml")), Older);
+    EXPECT_EQ(e2e::directoryEntries(dir.file("out")),
+              (std::set<std::string>{"new.mml", "song.mid"}));
+}
+
+// A device that refuses the bytes stands for a full disk without a file
+// system of its own.
+TEST(OutputFaults, ADeviceThatRefusesTheBytesIsNamedAsTheOutput) {
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    ScratchDir dir;
+    dir.write("song.mml", "P1: c;\n");
+    ASSERT_EQ(::symlink("/dev/full", dir.file("full.mid").c_str()), 0);
+    e2e::RunResult r = zarvo(dir.path(), {"song", "full.mid"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("\n" + dir.file("full.mid") + "\n" + MidiWriteFailed), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(Finished), std::string::npos);
+
+    ASSERT_EQ(::symlink("/dev/full", dir.file("full.mml").c_str()), 0);
+    r = e2e::run(ZARVOIZE_BINARY, {"song.mml", "full.mml"}, dir.path(), "y");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(ConversionWriteFailed + std::string("full.mml\n"))) << r.out;
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"full.mid", "full.mml", "song.mml"}));
 }
 
 // Without a file system of its own the limit falls on every file of the run;
@@ -156,19 +203,20 @@ void stopAtRandomMoments(const std::string& binary, const std::vector<std::strin
     std::mt19937 random(17);
     std::uniform_int_distribution<long> moment(
         0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    // SIGKILL too: nothing can clean up after it, so nothing may need to.
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
     int stopped = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 24; ++i) {
         dir.write(destination, Older);
         const pid_t pid = start(binary, args, dir.path(), input);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, signals[i % 3]);
+        ::kill(pid, signals[i % 4]);
         ::waitpid(pid, &status, 0);
         const std::string left = dir.read(destination);
         SCOPED_TRACE("run " + std::to_string(i));
         if (WIFSIGNALED(status)) {
             ++stopped;
-            EXPECT_EQ(WTERMSIG(status), signals[i % 3]);
+            EXPECT_EQ(WTERMSIG(status), signals[i % 4]);
             EXPECT_TRUE(left == Older || left == complete) << left.size() << " bytes";
         } else {
             EXPECT_EQ(left, complete);
@@ -183,12 +231,7 @@ TEST(OutputFaults, EndingSignalsLeaveTheOlderOrTheCompleteFile) {
 }
 
 TEST(OutputFaults, EndingSignalsLeaveTheOlderOrTheCompleteConversion) {
-    // A Tev source of about 4 MB, converted in a fraction of a second.
-    std::string tev;
-    for (int i = 0; i < 40000; ++i) {
-        tev += "P: o4 l8 cdefgab>c< @3 v12 cdefgab>c< r4;\n";
-    }
-    stopAtRandomMoments(ZARVOIZE_BINARY, {"tev", "out"}, "tev.mml", tev, "out.mml");
+    stopAtRandomMoments(ZARVOIZE_BINARY, {"tev", "out"}, "tev.mml", tevSong(), "out.mml");
 }
 
 TEST(OutputFaults, DestinationLinks) {
@@ -223,21 +266,73 @@ TEST(OutputFaults, DestinationLinks) {
     EXPECT_TRUE(e2e::midicsvReads(dir.file("other.mid")));
 }
 
-// A device cannot be replaced: a destination that leads to one is written
-// in place (where the writer's seeks and commit fail, as ever), and the
-// device stays what it was, also for root.
+// A device cannot be replaced: a destination that leads to one gets the
+// bytes in place, and the device stays what it was, also for root.
 TEST(OutputFaults, DestinationThatIsADevice) {
     ScratchDir dir;
     dir.write("song.mml", "P1: c;\n");
     ASSERT_EQ(::symlink("/dev/null", dir.file("null.mid").c_str()), 0);
-    const e2e::RunResult r = zarvo(dir.path(), {"song", "null.mid"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out.find(Finished), std::string::npos);
+    e2e::RunResult r = zarvo(dir.path(), {"song", "null.mid"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(Finished), std::string::npos);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("null.mml").c_str()), 0);
+    r = e2e::run(ZARVOIZE_BINARY, {"song.mml", "null.mml"}, dir.path(), "y");
+    EXPECT_EQ(r.status, 0) << r.out;
     struct stat info;
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null.mid")));
-    EXPECT_EQ(e2e::directoryEntries(dir.path()), (std::set<std::string>{"null.mid", "song.mml"}));
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"null.mid", "null.mml", "song.mml"}));
+}
+
+// A FIFO gets the very bytes that a file would, from start to end, read by
+// whoever waits at its other end; the writer's work is done elsewhere.
+TEST(OutputFaults, DestinationThatIsAFifo) {
+    ScratchDir dir;
+    dir.write("song.mml", longSong());
+    dir.write("tev.mml", "P: o4 l8 cdefgab>c< @3 v12 r4;\n");
+    for (const char* fifo : {"pipe.mid", "pipe.mml"}) {
+        ASSERT_EQ(::mkfifo(dir.file(fifo).c_str(), 0600), 0);
+    }
+    struct Case {
+        const char* binary;
+        std::vector<std::string> toFile;
+        std::vector<std::string> toFifo;
+        bool midi;
+    };
+    const Case cases[] = {
+        {ZARVO_BINARY, {"song", "song.mid"}, {"song", "pipe.mid"}, true},
+        {ZARVOIZE_BINARY, {"tev.mml", "tev.out"}, {"tev.mml", "pipe.mml"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.binary);
+        e2e::RunResult r = e2e::run(c.binary, c.toFile, dir.path(), "y");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string expected = dir.read(c.toFile[1]);
+        ASSERT_FALSE(expected.empty());
+        if (c.midi) {
+            EXPECT_TRUE(e2e::midicsvReads(dir.file(c.toFile[1])));
+        }
+        std::string received;
+        const std::string fifo = dir.file(c.toFifo[1]);
+        std::thread reader([&] { received = fileBytes(fifo); });
+        r = e2e::run(c.binary, c.toFifo, dir.path(), "y");
+        // A run that never opened the FIFO would leave the reader waiting.
+        const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) {
+            ::close(unblock);
+        }
+        reader.join();
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size();
+        std::filesystem::remove(dir.file(c.toFile[1]));
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(dir.file("pipe.mid").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"pipe.mid", "pipe.mml", "song.mml", "tev.mml"}));
 }
 
 // The new file gets the permissions of a newly created file, whatever the

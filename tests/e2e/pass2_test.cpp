@@ -223,7 +223,9 @@ TEST(Pass2OutputTest, OutputThatCannotBeWrittenIsNotAnnouncedAsFinished) {
     ASSERT_EQ(::symlink("/dev/full", dir.file("out.mid").c_str()), 0);
     const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"song.mml", "out.mid"}, dir.path());
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find("[Error 016] テンポラリファイルに書き込めません\n"), std::string::npos)
+    EXPECT_NE(
+        r.out.find("\n" + dir.file("out.mid") + "\n[Error 055] MIDIファイルに書き込めません\n"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("MIDIデータ完成！"), std::string::npos);
     EXPECT_FALSE(dir.exists("Zartmp01.tmp"));

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -29,31 +32,131 @@ bool writeAll(platform::FileHandle handle, const std::string& text) {
            static_cast<long>(text.size());
 }
 
+// Both ways of making the file: without a name (where the file system
+// allows it) and under a name of its own beside the destination.
+struct Way {
+    const char* name;
+    platform::FileHandle (*create)(std::string_view, platform::Replacement&);
+    platform::Replacement::Way expected;
+};
+
+platform::FileHandle createAnyWay(std::string_view destination, platform::Replacement& file) {
+    return platform::createReplacement(destination, file);
+}
+
+const Way Ways[] = {
+    {"unnamed", createAnyWay, platform::Replacement::Way::Unnamed},
+    {"named", platform::createNamedReplacement, platform::Replacement::Way::Named},
+};
+
 TEST(Replacement, TakesThePlaceOfTheDestinationOnlyWhenCommitted) {
+    for (const Way& way : Ways) {
+        for (const bool older : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (older ? " over an older file" : " new"));
+            ScratchDir dir;
+            if (older) {
+                dir.write("out.mid", "older");
+            }
+            platform::Replacement replacement;
+            const platform::FileHandle handle = way.create(dir.file("out.mid"), replacement);
+            ASSERT_NE(handle, platform::InvalidHandle);
+            EXPECT_EQ(replacement.way, way.expected);
+            ASSERT_TRUE(writeAll(handle, "newer"));
+            // Until then the destination is the older file (or none), and the
+            // new one readable by its owner only: without a name, or under a
+            // name of its own beside it.
+            EXPECT_EQ(dir.read("out.mid"), older ? "older" : "");
+            const std::size_t others = way.expected == platform::Replacement::Way::Named ? 1 : 0;
+            EXPECT_EQ(entries(dir).size(), (older ? 1u : 0u) + others);
+            struct stat info;
+            ASSERT_EQ(::fstat(handle, &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_EQ(info.st_nlink, others);
+
+            const mode_t saved = ::umask(022);
+            EXPECT_TRUE(platform::commitReplacement(handle, replacement));
+            ::umask(saved);
+            platform::discardReplacement(replacement);  // nothing left to discard
+            platform::closeFile(handle);
+            EXPECT_EQ(dir.read("out.mid"), "newer");
+            EXPECT_EQ(entries(dir), std::set<std::string>{"out.mid"});
+            ASSERT_EQ(::stat(dir.file("out.mid").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0644u);
+        }
+    }
+}
+
+// What a run killed outright left under the way by name is removed by the
+// next run on the same output, and nothing else: not the file of a run
+// still going, not a fresh one, not another output's, not a user's file.
+TEST(Replacement, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
     ScratchDir dir;
     dir.write("out.mid", "older");
-    platform::Replacement replacement;
-    const platform::FileHandle handle =
-        platform::createReplacement(dir.file("out.mid"), replacement);
-    ASSERT_NE(handle, platform::InvalidHandle);
-    ASSERT_TRUE(writeAll(handle, "newer"));
-    // Until then the destination is the older file, and the new one has a
-    // name of its own beside it, readable by its owner only.
-    EXPECT_EQ(dir.read("out.mid"), "older");
-    EXPECT_EQ(entries(dir).size(), 2u);
-    struct stat info;
-    ASSERT_EQ(::stat(replacement.temporaryPath.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string target = dir.file("out.mid");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::Replacement replacement;
+        const platform::FileHandle handle = platform::createNamedReplacement(target, replacement);
+        ::_exit(handle != platform::InvalidHandle && writeAll(handle, "cut") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string killed = platform::replacementName(target, child, 0);
+    ASSERT_TRUE(std::filesystem::exists(killed));
 
-    const mode_t saved = ::umask(022);
-    EXPECT_TRUE(platform::commitReplacement(handle, replacement));
-    ::umask(saved);
-    platform::discardReplacement(replacement);  // nothing left to discard
+    const std::string alive = platform::replacementName(target, ::getppid(), 0);
+    const std::string fresh = platform::replacementName(target, child, 7);
+    const std::string otherOutput = platform::replacementName(dir.file("other.mid"), child, 0);
+    const std::string directory = platform::replacementName(target, child, 8);
+    for (const std::string& path : {alive, fresh, otherOutput}) {
+        std::ofstream(path) << "x";
+    }
+    std::filesystem::create_directory(directory);
+    dir.write(".out.mid.zarvo-backup", "mine");
+    dir.write(std::filesystem::path(killed).filename().string() + "x", "mine");
+    // Written an hour ago, before this run began: all but the fresh one.
+    const struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const std::string& path : {killed, alive, otherOutput, directory}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    }
+    const std::set<std::string> before = entries(dir);
+
+    platform::Replacement replacement;
+    const platform::FileHandle handle = platform::createNamedReplacement(target, replacement);
+    ASSERT_NE(handle, platform::InvalidHandle);
+    platform::discardReplacement(replacement);
     platform::closeFile(handle);
-    EXPECT_EQ(dir.read("out.mid"), "newer");
-    EXPECT_EQ(entries(dir), std::set<std::string>{"out.mid"});
-    ASSERT_EQ(::stat(dir.file("out.mid").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    std::set<std::string> expected = before;
+    expected.erase(std::filesystem::path(killed).filename().string());
+    EXPECT_EQ(entries(dir), expected);
+    EXPECT_EQ(dir.read("out.mid"), "older");
+}
+
+// A name of the program's pattern stays within what a directory entry holds,
+// however long the destination's own name is.
+TEST(Replacement, LongNamesStillGetATemporaryName) {
+    ScratchDir dir;
+    for (const std::size_t length : {200u, 240u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        dir.write(name, "older");
+        platform::Replacement replacement;
+        const platform::FileHandle handle =
+            platform::createNamedReplacement(dir.file(name), replacement);
+        ASSERT_NE(handle, platform::InvalidHandle);
+        ASSERT_TRUE(writeAll(handle, "newer"));
+        EXPECT_TRUE(platform::commitReplacement(handle, replacement));
+        platform::closeFile(handle);
+        EXPECT_EQ(dir.read(name), "newer");
+    }
+    // Longer than any entry: refused both ways, before anything is written.
+    const std::string tooLong(256, 'n');
+    for (const Way& way : Ways) {
+        platform::Replacement replacement;
+        EXPECT_EQ(way.create(dir.file(tooLong), replacement), platform::InvalidHandle) << way.name;
+    }
 }
 
 TEST(Replacement, DiscardedLeavesTheOlderFile) {
@@ -81,8 +184,12 @@ TEST(Replacement, ALinkStaysAndItsFileIsReplaced) {
     ASSERT_NE(handle, platform::InvalidHandle);
     // Written beside the file the link leads to, so that the rename stays on
     // its file system.
-    EXPECT_EQ(std::filesystem::path(replacement.temporaryPath).parent_path(),
-              std::filesystem::canonical(dir.file("elsewhere")));
+    struct stat made;
+    struct stat elsewhere;
+    ASSERT_EQ(::fstat(handle, &made), 0);
+    ASSERT_EQ(::stat(dir.file("elsewhere").c_str(), &elsewhere), 0);
+    EXPECT_EQ(made.st_dev, elsewhere.st_dev);
+    EXPECT_EQ(replacement.target, std::filesystem::canonical(dir.file("elsewhere/song.mid")));
     ASSERT_TRUE(writeAll(handle, "newer"));
     EXPECT_TRUE(platform::commitReplacement(handle, replacement));
     platform::closeFile(handle);

@@ -1,9 +1,10 @@
-// --events.
+// --events and --play.
 #include "driver/inspection.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,12 +14,14 @@
 #include "core/stage_hooks.h"
 #include "driver/options.h"
 #include "driver/pipeline.h"
+#include "driver/song_player.h"
 #include "listing/smf_reader.h"
 #include "output/source_map.h"
 #include "platform/file_system.h"
 #include "platform/output_aside.h"
 #include "platform/path.h"
 #include "platform/private_file.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "platform/temp_directory.h"
 #include "source/lexical.h"
@@ -109,10 +112,12 @@ bool readWholeFile(const std::string& name, std::vector<std::uint8_t>& bytes) {
 // ends, a signal included.
 class TemporaryMidiFile {
   public:
-    // Empty, for the compiler to fill.
-    TemporaryMidiFile()
-        : path(platform::createPrivateFile(
-              platform::temporaryDirectoryFromEnvironment().value_or(""), "zarvo-", ".mid")) {}
+    // Empty, for the compiler to fill; none when not wanted.
+    explicit TemporaryMidiFile(bool wanted)
+        : path(wanted ? platform::createPrivateFile(
+                            platform::temporaryDirectoryFromEnvironment().value_or(""), "zarvo-",
+                            ".mid")
+                      : std::string()) {}
     ~TemporaryMidiFile() { platform::removePrivateFile(path); }
     TemporaryMidiFile(const TemporaryMidiFile&) = delete;
     TemporaryMidiFile& operator=(const TemporaryMidiFile&) = delete;
@@ -137,12 +142,15 @@ int compileInto(const InspectionRequest& request, const std::string& output,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    const platform::OutputToErrorStream aside;
+    // Standard output holds the listing alone.
+    std::optional<platform::OutputToErrorStream> aside;
+    if (request.events) {
+        aside.emplace();
+    }
     return runCompiler(static_cast<int>(words.size()), argv.data(), afterWriting, &sourceMap);
 }
 
-// The places of the map in the listing's terms; none for a map that does not
-// fit the file (every chunk must have one place per event).
+// The places of the map in the listing's terms.
 EventSources sourcesOf(const SourceMap& map, const std::string& file) {
     EventSources sources;
     for (const std::vector<SourceSpot>& chunk : map.chunks) {
@@ -156,8 +164,8 @@ EventSources sourcesOf(const SourceMap& map, const std::string& file) {
 
 // The song as the file holds it, listed; sources, when given, adds where each
 // event came from.
-int inspect(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
-            const std::string& name, const EventSources* sources = nullptr) {
+int list(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
+         const std::string& name, const EventSources* sources = nullptr) {
     SmfSong song;
     if (const SmfProblem problem = readSmf(bytes.data(), bytes.size(), song);
         problem.code != ErrorCode::None) {
@@ -167,6 +175,124 @@ int inspect(const InspectionRequest& request, const std::vector<std::uint8_t>& b
     const std::string listing = listEvents(song, request.form, sources);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? exit_status::Success : exit_status::Fatal;
+}
+
+// Plays the file through the player found; a negative result is the signal
+// that stopped it, for the caller to end by once its files are gone.
+int play(const std::string& midiFile) {
+    // A name that starts with '-' would be read as an option of the player.
+    const std::string name = midiFile[0] == '-' ? "./" + midiFile : midiFile;
+    const PlayerCommand player = findPlayer(name);
+    if (player.words.empty()) {
+        return usageProblem(player.missing);
+    }
+    std::fprintf(stderr, "zarvo: playing through %s (Ctrl-C stops)\n", player.words[0].c_str());
+    std::fflush(stdout);
+    const platform::ProgramEnd end = platform::runProgram(player.words);
+    if (end.interruptedBy != 0) {
+        return -end.interruptedBy;
+    }
+    if (!end.started) {
+        return usageProblem(player.words[0] + " could not be started");
+    }
+    if (end.exitStatus != 0) {
+        return usageProblem(player.words[0] + " ended with status " +
+                            std::to_string(end.exitStatus));
+    }
+    return exit_status::Success;
+}
+
+// The status of the run, or its end by the signal that stopped the player.
+int endOf(int status) {
+    if (status < 0) {
+        platform::endBySignal(-status);
+    }
+    return status;
+}
+
+// A MIDI file as it is: listed, then played.
+int inspectMidiFile(const InspectionRequest& request, const std::string& name) {
+    if (request.events) {
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(name, bytes)) {
+            return exit_status::Fatal;
+        }
+        if (const int status = list(request, bytes, name); status != exit_status::Success) {
+            return status;
+        }
+    }
+    if (!request.play) {
+        return exit_status::Success;
+    }
+    if (!platform::fileExists(name)) {
+        reportError(ErrorCode::CannotOpenFile, name.c_str());
+        return exit_status::Fatal;
+    }
+    return play(name);
+}
+
+// Plays the song's bytes from a private file of its own, gone however the
+// run ends.
+int playCopy(const std::vector<std::uint8_t>& bytes) {
+    const TemporaryMidiFile copy(true);
+    const platform::FileHandle file =
+        copy.path.empty() ? platform::InvalidHandle : platform::openReadWrite(copy.path);
+    const bool written = file != platform::InvalidHandle &&
+                         platform::writeFile(file, bytes.data(), static_cast<long>(bytes.size())) ==
+                             static_cast<long>(bytes.size());
+    if (file != platform::InvalidHandle) {
+        platform::closeFile(file);
+    }
+    if (!written) {
+        return usageProblem("the song cannot be put into a temporary file to be played");
+    }
+    return play(copy.path);
+}
+
+// A source compiled, then listed and played. A MIDI file named beside the
+// source is written as usual and kept; without one the song goes into a
+// temporary file, which the end of the compile removes, read back before.
+int inspectSource(const InspectionRequest& request, const std::vector<std::string>& files) {
+    bool outputNamed = false;
+    for (const std::string& file : files) {
+        outputNamed = outputNamed || isMidiName(file);
+    }
+    std::vector<std::uint8_t> bytes;
+    bool read = false;
+    std::string written;
+    SourceMap sourceMap;
+    int status = exit_status::Success;
+    {
+        const TemporaryMidiFile temporary(!outputNamed);
+        if (!outputNamed && temporary.path.empty()) {
+            return usageProblem(
+                "the temporary file for the song cannot be made in the directory of TMP");
+        }
+        status = compileInto(
+            request, temporary.path,
+            [&] {
+                written = runSettings.outputName;
+                read = readWholeFile(written, bytes);
+            },
+            sourceMap);
+    }
+    if (status != exit_status::Success) {
+        return status;
+    }
+    if (!read) {
+        return exit_status::Fatal;
+    }
+    if (request.events) {
+        const EventSources sources = sourcesOf(sourceMap, runSettings.sourceName);
+        if (const int listed = list(request, bytes, written, &sources);
+            listed != exit_status::Success) {
+            return listed;
+        }
+    }
+    if (!request.play) {
+        return exit_status::Success;
+    }
+    return outputNamed ? play(written) : playCopy(bytes);
 }
 
 }  // namespace
@@ -196,6 +322,8 @@ InspectionRequest parseInspection(int argc, const char* const* argv) {
             request.form = ListingForm::Json;
         } else if (word.substr(0, EventsOption.size() + 1) == "--events=") {
             request.problem = std::string(word) + ": the listing is text, raw or json";
+        } else if (word == "--play") {
+            request.play = true;
         } else {
             request.words.emplace_back(word);
         }
@@ -209,45 +337,13 @@ int runInspection(const InspectionRequest& request) {
     }
     const std::vector<std::string> files = fileWords(request.words);
     if (files.empty()) {
-        return usageProblem("name a source or a MIDI file to list");
+        return usageProblem("name a source or a MIDI file to list or play");
+    }
+    if (request.play && findPlayer("").words.empty()) {
+        return usageProblem(findPlayer("").missing);
     }
     if (files.size() == 1 && isMidiName(files[0])) {
-        std::vector<std::uint8_t> bytes;
-        if (!readWholeFile(files[0], bytes)) {
-            return exit_status::Fatal;
-        }
-        return inspect(request, bytes, files[0]);
+        return endOf(inspectMidiFile(request, files[0]));
     }
-    // A MIDI file named beside the source is written as usual and kept;
-    // without one the song goes into a temporary file, read back before the
-    // run deletes it.
-    bool outputNamed = false;
-    for (const std::string& file : files) {
-        outputNamed = outputNamed || isMidiName(file);
-    }
-    std::vector<std::uint8_t> bytes;
-    bool read = false;
-    int status = exit_status::Success;
-    SourceMap sourceMap;
-    {
-        const TemporaryMidiFile temporary;
-        if (!outputNamed && temporary.path.empty()) {
-            return usageProblem(
-                "the temporary file for the song cannot be made in the directory of TMP");
-        }
-        const std::string output = outputNamed ? "" : temporary.path;
-        status = compileInto(
-            request, output,
-            [&] { read = readWholeFile(outputNamed ? runSettings.outputName : output, bytes); },
-            sourceMap);
-    }
-    if (status != exit_status::Success) {
-        return status;
-    }
-    if (!read) {
-        return exit_status::Fatal;
-    }
-    const EventSources sources = sourcesOf(sourceMap, runSettings.sourceName);
-    return inspect(request, bytes, outputNamed ? runSettings.outputName : runSettings.sourceName,
-                   &sources);
+    return endOf(inspectSource(request, files));
 }

@@ -1,5 +1,6 @@
-// --events: the song listed instead of (or besides) being written, for a
-// source that is compiled first or for a Standard MIDI File as it is.
+// --events and --play: the song listed or played instead of (or besides) being
+// written, for a source that is compiled first or for a Standard MIDI File as
+// it is.
 #pragma once
 
 #include <optional>
@@ -11,12 +12,13 @@
 struct InspectionRequest {
     bool events = false;
     ListingForm form = ListingForm::Text;
+    bool play = false;
     // The other words of the command line, the program's name first.
     std::vector<std::string> words;
     // What is wrong with the options themselves, for the user.
     std::string problem;
 
-    bool any() const { return events; }
+    bool any() const { return events || play; }
 };
 
 // Picks the options out of the command line (before a lone "--").

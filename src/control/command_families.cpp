@@ -5,7 +5,7 @@
 
 #include "control/control_commands.h"
 #include "control/extended_commands.h"
-#include "control/waveform_commands.h"
+#include "control/waveform_family.h"
 #include "part/grouping_commands.h"
 #include "part/interpreter_commands.h"
 #include "part/note_commands.h"

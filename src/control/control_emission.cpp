@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "control/compat_parts.h"
-#include "control/control_syntax.h"
 #include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
+#include "source/lexical.h"
 
 void emitControl(const EventSink& sink, int controller, int value) {
     std::uint8_t bytes[3] = {midi::ControlChange,

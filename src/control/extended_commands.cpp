@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "control/control_syntax.h"
 #include "control/extended_keywords.h"
 #include "control/midi_message_command.h"
 #include "control/system_exclusive.h"

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "control/argument_list.h"
-#include "control/continuous_change.h"
 #include "control/control_emission.h"
 #include "control/program_change.h"
 #include "core/diagnostics.h"
@@ -20,6 +19,7 @@
 #include "part/reset_messages.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
+#include "waveform/continuous_change.h"
 
 namespace {
 

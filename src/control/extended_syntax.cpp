@@ -3,7 +3,6 @@
 // the statement's ";".
 #include "control/extended_syntax.h"
 
-#include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"

@@ -3,7 +3,6 @@
 #include "control/midi_message_command.h"
 
 #include "control/byte_list.h"
-#include "control/control_syntax.h"
 #include "control/extended_syntax.h"
 #include "core/diagnostics.h"
 #include "core/midi_vocabulary.h"

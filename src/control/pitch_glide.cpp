@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "control/change_message.h"
 #include "core/diagnostics.h"
 #include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
@@ -16,6 +15,7 @@
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/change_message.h"
 
 namespace {
 

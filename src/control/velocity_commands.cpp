@@ -6,7 +6,6 @@
 
 #include "control/compat_parts.h"
 #include "control/control_emission.h"
-#include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "output/data_byte.h"

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "control/continuous_change.h"
 #include "control/control_emission.h"
 #include "core/diagnostics.h"
 #include "core/midi_vocabulary.h"
@@ -13,6 +12,7 @@
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/continuous_change.h"
 
 void volumeCommand(SongContext& song, PartState& part, TempStream& in, int) {
     skipBlanks(in);

@@ -1,12 +1,12 @@
 // The S statement: SSG voice definitions.
 #include "song/ssg_voice_statement.h"
 
-#include "control/waveform_code_writer.h"
 #include "core/diagnostics.h"
 #include "part/song_context.h"
 #include "song/statement_table.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/waveform_code_writer.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "control/waveform_statement.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "part/part_interpreter.h"
@@ -12,6 +11,7 @@
 #include "song/meta_text_statement.h"
 #include "song/signature_statement.h"
 #include "song/ssg_voice_statement.h"
+#include "song/waveform_statement.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 

@@ -218,3 +218,21 @@ void readWord(FileStream& s, char* buffer, std::size_t size) {
     }
     buffer[tooLong ? 0 : stored] = '\0';
 }
+
+bool acceptAfterBlanks(FileStream& s, int ch) {
+    skipBlanks(s);
+    return accept(s, ch) != 0;
+}
+
+void skipPastClosingParen(FileStream& s) {
+    for (;;) {
+        const int ch = s.readNext();
+        if (s.atEnd || ch == ')') {
+            return;
+        }
+        if (ch == ';') {
+            s.skip(-1);
+            return;
+        }
+    }
+}

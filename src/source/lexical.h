@@ -83,3 +83,12 @@ int acceptOutOfLine(FileStream& s, int ch);
 // Reads a word of letters, digits and / - . _ # & ! % $ into buffer (size
 // bytes with its terminating zero); a word that does not fit leaves it empty.
 void readWord(FileStream& s, char* buffer, std::size_t size);
+
+// True and consumed when the next non-blank character is ch; otherwise the
+// character is left unread.
+bool acceptAfterBlanks(FileStream& s, int ch);
+
+// Recovery after a malformed argument list: reads past the next ')', but
+// never past the end of the statement, whose ';' is left for the
+// interpreter.
+void skipPastClosingParen(FileStream& s);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "control/waveform_song.h"
 #include "core/run_settings.h"
+#include "waveform/waveform_song.h"
 
 namespace {
 

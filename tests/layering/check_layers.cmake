@@ -2,7 +2,7 @@
 # offending include. The order of the folders lives here and nowhere else:
 # each folder may include itself and the folders before it.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
-set(LAYERS platform core source output preprocess part control song listing driver lsp)
+set(LAYERS platform core source output preprocess part waveform control song listing driver lsp)
 # The converter is a program of its own beside the compiler's layers.
 set(CONVERTER_MAY_INCLUDE platform core converter)
 

@@ -1,13 +1,14 @@
-// The waveform and glide commands of a part statement: \W, \WR, \WR# and _.
-#include "control/waveform_commands.h"
+// The command family of waveforms and glides in a part statement: \W, \WR,
+// \WR# and _, and its set-up for a song.
+#include "control/waveform_family.h"
 
 #include <array>
 
 #include "control/pitch_glide.h"
-#include "control/waveform_command.h"
-#include "control/waveform_presets.h"
 #include "core/run_settings.h"
 #include "part/song_context.h"
+#include "waveform/waveform_command.h"
+#include "waveform/waveform_presets.h"
 
 namespace {
 

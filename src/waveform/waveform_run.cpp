@@ -1,15 +1,15 @@
 // The waveform mode of the change generator: a definition's code played as
 // value changes and holds, with its jumps and loops.
-#include "control/waveform_run.h"
+#include "waveform/waveform_run.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "control/waveform_code.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "part/song_context.h"
+#include "waveform/waveform_code.h"
 
 namespace {
 

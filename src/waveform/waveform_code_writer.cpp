@@ -1,6 +1,6 @@
 // Writing the code of one waveform definition, item by item and duration by
 // duration, within its bound and always closed by the end byte 127.
-#include "control/waveform_code_writer.h"
+#include "waveform/waveform_code_writer.h"
 
 #include "core/diagnostics.h"
 

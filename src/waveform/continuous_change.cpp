@@ -1,11 +1,9 @@
 // The value form of the controller-like commands: one value, or a change
 // from a start to an end value over a length.
-#include "control/continuous_change.h"
+#include "waveform/continuous_change.h"
 
 #include <algorithm>
 
-#include "control/change_generator.h"
-#include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "output/data_byte.h"
 #include "part/event_sink.h"
@@ -13,6 +11,7 @@
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/change_generator.h"
 
 namespace {
 

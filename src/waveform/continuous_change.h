@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "control/change_message.h"
+#include "waveform/change_message.h"
 
 class FileStream;
 struct EventSink;

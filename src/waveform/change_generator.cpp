@@ -1,15 +1,15 @@
 // The generator of continuous changes and waveforms: one command becomes a
 // whole series of timed messages, all written at once ahead of the part.
-#include "control/change_generator.h"
+#include "waveform/change_generator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "control/waveform_run.h"
 #include "core/diagnostics.h"
 #include "part/event_sink.h"
 #include "part/song_context.h"
+#include "waveform/waveform_run.h"
 
 namespace {
 

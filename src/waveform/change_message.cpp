@@ -1,6 +1,6 @@
 // The message of a continuous change or waveform: a template of words, some
 // of them marking the places the changing value goes into.
-#include "control/change_message.h"
+#include "waveform/change_message.h"
 
 #include <algorithm>
 

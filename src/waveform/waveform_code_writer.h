@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "control/waveform_code.h"
+#include "waveform/waveform_code.h"
 
 constexpr int MaxWaveformData = 450;
 

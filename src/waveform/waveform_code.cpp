@@ -1,6 +1,6 @@
 // The code of a waveform definition: its bytes, with the header at position
 // 0, and how elements and durations are found in it.
-#include "control/waveform_code.h"
+#include "waveform/waveform_code.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "control/waveform_song.h"
 #include "core/diagnostics.h"
+#include "waveform/waveform_song.h"
 
 namespace {
 

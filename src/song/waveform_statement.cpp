@@ -1,15 +1,14 @@
 // The W song statement: one waveform definition, its unit and its elements.
-#include "control/waveform_statement.h"
+#include "song/waveform_statement.h"
 
 #include <limits>
 
-#include "control/control_syntax.h"
-#include "control/waveform_code_writer.h"
 #include "core/diagnostics.h"
 #include "part/length_reader.h"
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/waveform_code_writer.h"
 
 namespace {
 

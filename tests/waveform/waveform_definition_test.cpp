@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "control/waveform_code.h"
-#include "control/waveform_code_writer.h"
-#include "control/waveform_song.h"
 #include "core/diagnostics.h"
+#include "waveform/waveform_code.h"
+#include "waveform/waveform_code_writer.h"
+#include "waveform/waveform_song.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Continuous changes: the value form of X( and of the keyword commands, the
 // curves and step periods of the generator, and the faults it must survive.
-#include "control/continuous_change.h"
+#include "waveform/continuous_change.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
 // The waveform commands of a part: \W runs a definition once, \WR registers
 // it to run at every note, \WR# frees the part's registrations.
-#include "control/waveform_command.h"
+#include "waveform/waveform_command.h"
 
 #include <algorithm>
 #include <array>
 
-#include "control/change_generator.h"
-#include "control/control_syntax.h"
 #include "core/diagnostics.h"
 #include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
@@ -14,6 +12,7 @@
 #include "part/song_context.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
+#include "waveform/change_generator.h"
 
 namespace {
 

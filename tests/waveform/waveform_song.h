@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "control/control_song.h"
-#include "control/waveform_statement.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "song/waveform_statement.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 

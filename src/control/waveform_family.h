@@ -1,4 +1,5 @@
-// The waveform and glide commands of a part statement: \W, \WR, \WR# and _.
+// The command family of waveforms and glides in a part statement: \W, \WR,
+// \WR# and _, and its set-up for a song.
 #pragma once
 
 #include "part/part_command.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "control/change_generator.h"
+#include "waveform/change_generator.h"
 
 // Plays waveform definition w for run (see generateChange for what it sends
 // and how it ends).

@@ -1,12 +1,12 @@
 // The waveform definitions of compatibility level 3: the volume shapes of
 // Tev's SSG voices.
-#include "control/waveform_presets.h"
+#include "waveform/waveform_presets.h"
 
 #include <array>
 #include <span>
 
-#include "control/waveform_code_writer.h"
 #include "part/song_context.h"
+#include "waveform/waveform_code_writer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "control/change_message.h"
 #include "part/event_sink.h"
+#include "waveform/change_message.h"
 
 // curveOrWave at or above this selects waveform definition curveOrWave - 30000.
 constexpr std::int32_t WaveformSelector = 30000;

@@ -29,6 +29,10 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     command -v emcc >/dev/null 2>&1 || need="$need emscripten"
     command -v node >/dev/null 2>&1 || need="$need nodejs"
+    # The editors' files: Vim's highlighting (a Vim with syntax, not vim-tiny)
+    # and the VS Code grammar, whose tokenizer comes from npm.
+    vim --version 2>/dev/null | grep -q '+syntax' || need="$need vim"
+    command -v npm >/dev/null 2>&1 || need="$need npm"
 fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
@@ -74,6 +78,13 @@ failedOutputs() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The VS Code extension's packages, as its lock file pins them, before the
+# configuration looks for them.
+if command -v npm >/dev/null 2>&1; then
+    step vscode-packages sh -c 'cd editors/vscode && npm ci --no-audit --no-fund --loglevel=error'
+else
+    echo "npm missing: the VS Code grammar is not checked"
+fi
 step configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TESTS=ON -DZARVO_WERROR=ON
 step build cmake --build build -j "$jobs"
 echo "build: ok, warnings as errors (logs: $logs/configure.log, $logs/build.log)"

@@ -357,6 +357,13 @@ TEST(Conventions, InstallIntoAPrefix) {
         {"share/doc/zarvo/examples/README.md", "examples/README.md"},
         {"share/bash-completion/completions/zarvo", "completion/zarvo.bash"},
         {"share/bash-completion/completions/zarvoize", "completion/zarvo.bash"},
+        {"bin/zarvo-lsp", ""},
+        {"share/vim/vimfiles/syntax/mml.vim", "editors/vim/syntax/mml.vim"},
+        {"share/vim/vimfiles/ftdetect/mml.vim", "editors/vim/ftdetect/mml.vim"},
+        {"share/vim/vimfiles/ftplugin/mml.vim", "editors/vim/ftplugin/mml.vim"},
+        {"share/zarvo/vscode/package.json", "editors/vscode/package.json"},
+        {"share/zarvo/vscode/syntaxes/mml.tmLanguage.json",
+         "editors/vscode/syntaxes/mml.tmLanguage.json"},
     };
     for (const Installed& f : files) {
         SCOPED_TRACE(f.path);
@@ -368,6 +375,13 @@ TEST(Conventions, InstallIntoAPrefix) {
             EXPECT_FALSE(original.empty());
             EXPECT_EQ(prefix.read(f.path), original);
         }
+    }
+
+    // The extension folder is installed without the packages and the tests
+    // of a developer's checkout.
+    for (const std::string& path : installed) {
+        EXPECT_EQ(path.rfind("share/zarvo/vscode/node_modules/", 0), std::string::npos) << path;
+        EXPECT_EQ(path.rfind("share/zarvo/vscode/tests/", 0), std::string::npos) << path;
     }
 
     // The installed programs run, and the converter points to its installed

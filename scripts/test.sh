@@ -33,6 +33,11 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     # and the VS Code grammar, whose tokenizer comes from npm.
     vim --version 2>/dev/null | grep -q '+syntax' || need="$need vim"
     command -v npm >/dev/null 2>&1 || need="$need npm"
+    # The playground's tests in a real browser (the CJK font for the Japanese
+    # messages in its screenshot).
+    command -v chromium >/dev/null 2>&1 || need="$need chromium"
+    [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ] || need="$need timgm6mb-soundfont"
+    [ -d /usr/share/fonts/opentype/ipafont-gothic ] || need="$need fonts-ipafont-gothic"
 fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
@@ -103,6 +108,22 @@ else
         tail -n 40 "$logs/ctest.log"
     fi
     exit 1
+fi
+
+# The playground in Chromium, served on the loopback address: the page's
+# compiler against the native build, the marks, the sound, the Tev mode, and
+# that nothing is fetched from elsewhere. It leaves build/playground.png.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 &&
+    command -v chromium >/dev/null 2>&1 && command -v emcmake >/dev/null 2>&1; then
+    if [ -f build/wasm/zarvo.wasm ]; then
+        ./scripts/build_site.sh build/wasm
+    else
+        ./scripts/build_site.sh
+    fi
+    ZARVO_NATIVE=build ZARVO_SITE=build-web ZARVO_SCREENSHOT=build/playground.png \
+        node --test web/tests/playground.test.mjs
+else
+    echo "node, npm, chromium or emscripten missing: the playground is not tested in a browser"
 fi
 
 # Random sources through the compiler built with ASan and UBSan: a fixed seed

@@ -1,0 +1,254 @@
+// The playground in a real browser (Debian's chromium through puppeteer-core),
+// served on the loopback address as scripts/playground.sh serves it:
+//     ZARVO_NATIVE=build ZARVO_SITE=build-web node --test web/tests/
+// The native zarvo and zarvoize of ZARVO_NATIVE are the reference for what the
+// page's WebAssembly build must write, byte for byte.
+import assert from 'node:assert/strict';
+import {execFileSync, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+import {serve} from '../serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const nativeDir = path.resolve(root, process.env.ZARVO_NATIVE || 'build');
+const siteDir = path.resolve(root, process.env.ZARVO_SITE || 'build-web');
+const screenshot = path.resolve(root, process.env.ZARVO_SCREENSHOT || 'build/playground.png');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const examplesDir = path.join(root, 'examples');
+const exampleNames = fs.readdirSync(examplesDir).filter((name) => name.endsWith('.mml')).sort();
+
+let server;
+let origin;
+let browser;
+let page;
+const requests = [];
+const failures = [];
+
+// The native program run in a fresh directory holding the example files.
+function runNative(program, args, extraFiles = {}) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvo-page-'));
+    try {
+        for (const name of exampleNames) {
+            fs.copyFileSync(path.join(examplesDir, name), path.join(dir, name));
+        }
+        for (const [name, text] of Object.entries(extraFiles)) {
+            fs.writeFileSync(path.join(dir, name), text);
+        }
+        const run = spawnSync(path.join(nativeDir, program), args, {cwd: dir, env: {TMP: dir}, encoding: 'buffer'});
+        const files = {};
+        for (const name of fs.readdirSync(dir)) {
+            files[name] = fs.readFileSync(path.join(dir, name));
+        }
+        // Every MIDI file written is read back by an independent reader.
+        for (const name of Object.keys(files).filter((n) => /\.mid$/i.test(n))) {
+            execFileSync('midicsv', [path.join(dir, name), os.devNull], {stdio: 'pipe'});
+        }
+        return {status: run.status, stdout: run.stdout.toString('utf8'), files};
+    } finally {
+        fs.rmSync(dir, {recursive: true, force: true});
+    }
+}
+
+const exampleText = (name) => fs.readFileSync(path.join(examplesDir, name), 'utf8');
+
+function otherExamples(name) {
+    const files = {};
+    for (const other of exampleNames.filter((n) => n !== name)) {
+        files[other] = exampleText(other);
+    }
+    return files;
+}
+
+async function settled() {
+    return page.evaluate(() => window.zarvoPage.settled());
+}
+
+// Types into the editor as a person does: everything selected, then the keys.
+async function typeSong(text) {
+    await page.click('#editor .cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(text);
+    return settled();
+}
+
+async function chooseExample(name) {
+    await page.select('#examples', name);
+    return settled();
+}
+
+before(async () => {
+    assert.ok(fs.existsSync(path.join(siteDir, 'index.html')), `no built site in ${siteDir}`);
+    ({server, url: origin} = await serve(siteDir));
+    browser = await puppeteer.launch({
+        executablePath: chromium,
+        headless: true,
+        args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--lang=en-US',
+               '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+    });
+    page = await browser.newPage();
+    await page.setViewport({width: 1400, height: 860});
+    page.on('request', (request) => requests.push(request.url()));
+    page.on('requestfailed', (request) => failures.push(`${request.url()}: failed`));
+    page.on('response', (response) => response.status() >= 400 && failures.push(`${response.url()}: ${response.status()}`));
+    page.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
+    await page.goto(origin);
+    await page.evaluate(() => window.zarvo.ready);
+});
+
+after(async () => {
+    if (browser) {
+        await browser.close();
+    }
+    if (server) {
+        server.close();
+    }
+});
+
+describe('the compiler in the page', () => {
+    const runs = exampleNames.flatMap((name) => [[name, []], ...(name.startsWith('tev_') ? [[name, ['/Y1']]] : [])]);
+    for (const [name, options] of runs) {
+        test(`${options.join(' ')} ${name} writes the native bytes`, async () => {
+            const native = runNative('zarvo', [...options, name]);
+            const midiName = name.replace(/\.mml$/, '.MID');
+            const made = await page.evaluate(async (request) => {
+                const result = await window.zarvo.compile(request);
+                return {status: result.status, midi: result.midi && Array.from(result.midi), name: result.midiName};
+            }, {source: exampleText(name), name, files: otherExamples(name), options});
+            assert.equal(made.status, native.status);
+            if (native.status === 0) {
+                assert.equal(made.name, midiName);
+                assert.deepEqual(Buffer.from(made.midi), native.files[midiName]);
+            } else {
+                // a song of the Tev dialect without /Y1
+                assert.ok(name.startsWith('tev_'), `native status ${native.status}`);
+                assert.equal(made.midi, null);
+            }
+        });
+    }
+
+    test('a song with errors gives no file and the reports of the native run', async () => {
+        const source = 'P: c o10 d;\nP: @300 e;\n';
+        const native = runNative('zarvo', ['--message-format=json', 'song.mml'], {'song.mml': source});
+        const expected = native.stdout.trim().split('\n').map((line) => JSON.parse(line))
+            .map(({severity, code, line, column, length, text}) => ({severity, code, line, column, length, text}));
+        const result = await page.evaluate((s) => window.zarvo.compile({source: s}), source);
+        assert.equal(result.status, 2);
+        assert.equal(result.midi, null);
+        assert.deepEqual(result.messages.map(({severity, code, line, column, length, text}) =>
+            ({severity, code, line, column, length, text})), expected);
+        assert.deepEqual(result.messages.map((m) => m.file), ['song.mml', 'song.mml']);
+    });
+
+    test('includes come from the files given beside the song', async () => {
+        const result = await page.evaluate(() => window.zarvo.compile({
+            source: 'N:part.mml;\nP: M1;\n', files: {'part.mml': 'M: 1, c d e;\n'}}));
+        const native = runNative('zarvo', ['song.mml'], {'song.mml': 'N:part.mml;\nP: M1;\n', 'part.mml': 'M: 1, c d e;\n'});
+        assert.equal(result.status, 0);
+        assert.deepEqual(Buffer.from(Object.values(result.midi)), native.files['song.MID']);
+    });
+});
+
+describe('the editor', () => {
+    // The compiler counts bytes; the editor counts characters: the Japanese
+    // comment moves the byte column away from the character column.
+    const cases = [
+        {source: 'P: @300 c d e;', line: 1, column: 7},
+        {source: 'P: c d e;\nP: c o10 d;', line: 2, column: 8},
+        {source: 'P: c :: ドレミ :: @300 d;', line: 1, column: 19},
+    ];
+    for (const {source, line, column} of cases) {
+        test(`typing ${JSON.stringify(source)} marks error 20 at ${line}:${column}`, async () => {
+            const outcome = await typeSong(source);
+            assert.equal(outcome.status, 2);
+            const places = await page.evaluate(() => window.zarvoPage.markedPlaces());
+            assert.deepEqual(places, [{line, column, length: 1, text: '0'}]);
+            assert.equal(await page.$eval('#editor .cm-zarvo-error', (e) => e.textContent), '0');
+            const shown = await page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
+            assert.equal(shown.length, 1);
+            assert.match(shown[0], /^\[Error 020\] /);
+        });
+    }
+
+    test('clicking a message selects its place', async () => {
+        await typeSong('P: c d e;\nP: c o10 d;');
+        await page.click('#messages li');
+        const selected = await page.evaluate(() => window.zarvoPage.selectedText());
+        assert.equal(selected, '0');
+    });
+
+    test('an example in the Tev dialect is converted as zarvoize converts it and compiled', async () => {
+        const outcome = await chooseExample('tev_song.mml');
+        assert.equal(await page.$eval('#mode', (e) => e.value), 'tev');
+        const native = runNative('zarvoize', ['tev_song.mml', 'converted.mml']);
+        assert.equal(native.status, 0);
+        const shown = await page.evaluate(() => window.zarvoPage.convertedText());
+        assert.equal(shown, native.files['converted.mml'].toString('utf8'));
+        const compiled = runNative('zarvo', ['converted.mml'], {'converted.mml': shown});
+        assert.deepEqual(Buffer.from(outcome.midi), compiled.files['converted.MID']);
+        const converted = await page.evaluate((s) => window.zarvo.convert(s), exampleText('tev_song.mml'));
+        assert.equal(converted.status, 0);
+        assert.equal(converted.text, shown);
+    });
+});
+
+describe('sound', () => {
+    const cases = [
+        {name: 'a melody', source: exampleText('hello.mml'), audible: true},
+        {name: 'rests only', source: 'P: r1 r1;', audible: false},
+    ];
+    for (const {name, source, audible} of cases) {
+        test(`an offline render of ${name} is ${audible ? 'heard' : 'silent'}`, async () => {
+            const level = await page.evaluate(async (s) => {
+                const result = await window.zarvo.compile({source: s});
+                return window.zarvo.render(result.midi, 2);
+            }, source);
+            if (audible) {
+                assert.ok(level.rms > 0.002 && level.peak > 0.02 && level.peak < 2, JSON.stringify(level));
+            } else {
+                assert.deepEqual(level, {rms: 0, peak: 0});
+            }
+        });
+    }
+
+    test('Play starts the live synthesiser, which advances, and the playhead follows it', async () => {
+        await chooseExample('band.mml');
+        await page.click('#play');
+        await page.waitForFunction(() => window.zarvoPage.playbackPosition() > 0.2, {timeout: 30000});
+        const first = await page.evaluate(() => window.zarvoPage.playbackPosition());
+        await page.waitForFunction((t) => window.zarvoPage.playbackPosition() > t + 0.3, {timeout: 30000}, first);
+        assert.equal(await page.$eval('#roll .playhead', (e) => e.hidden), false);
+        await page.click('#stop');
+        await page.waitForFunction(() => window.zarvoPage.playbackPosition() === null, {timeout: 10000});
+    });
+});
+
+describe('the page as a whole', () => {
+    test('a screenshot with a song and a message', async () => {
+        await chooseExample('band.mml');
+        await page.click('#editor .cm-content');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('End');
+        await page.keyboard.up('Control');
+        await page.keyboard.type('\nP: o4 l8 @300 c d e;');
+        await settled();
+        await page.$eval('#editor .cm-zarvo-error', (e) => e.scrollIntoView({block: 'center'}));
+        await page.screenshot({path: screenshot});
+        assert.ok(fs.statSync(screenshot).size > 10000);
+    });
+
+    test('every request went to the page\'s own server, and none failed', () => {
+        assert.ok(requests.some((url) => url.endsWith('/wasm/zarvo.wasm')), 'the compiler was loaded');
+        assert.ok(requests.some((url) => url.endsWith('/soundfont/default.sf2')), 'the sound font was loaded');
+        const elsewhere = requests.filter((url) => !url.startsWith(origin) && !url.startsWith('blob:') &&
+                                                   !url.startsWith('data:'));
+        assert.deepEqual(elsewhere, []);
+        assert.deepEqual(failures, []);
+    });
+});

@@ -116,12 +116,21 @@ fi
 if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 &&
     command -v chromium >/dev/null 2>&1 && command -v emcmake >/dev/null 2>&1; then
     if [ -f build/wasm/zarvo.wasm ]; then
-        ./scripts/build_site.sh build/wasm
+        step build-site ./scripts/build_site.sh build/wasm
     else
-        ./scripts/build_site.sh
+        step build-site ./scripts/build_site.sh
     fi
-    ZARVO_NATIVE=build ZARVO_SITE=build-web ZARVO_SCREENSHOT=build/playground.png \
-        node --test web/tests/playground.test.mjs
+    echo "playground: built in build-web/ (log: $logs/build-site.log)"
+    if ZARVO_NATIVE=build ZARVO_SITE=build-web ZARVO_SCREENSHOT=build/playground.png \
+        node --test web/tests/playground.test.mjs >"$logs/playground.log" 2>&1; then
+        echo "playground in Chromium: ok (log: $logs/playground.log, screenshot: build/playground.png)"
+        closing "$logs/playground.log" "# tests"
+    else
+        echo "playground in Chromium: FAILED; the end of $logs/playground.log:"
+        grep -E '^ *not ok|^# ' "$logs/playground.log" | sed 's/^/    /'
+        tail -n 80 "$logs/playground.log" | sed 's/^/    /'
+        exit 1
+    fi
 else
     echo "node, npm, chromium or emscripten missing: the playground is not tested in a browser"
 fi

@@ -429,7 +429,7 @@ TEST(Conventions, ReadmeNamesEveryPackageTheScriptsInstall) {
     std::vector<std::string> packages;
     const std::regex added(R"(need="\$need ([a-z0-9.+-]+)\")");
     const std::regex listed(R"(apt-get install -y -qq ([a-z0-9.+ -]+)\n)");
-    for (const char* script : {"/scripts/test.sh", "/scripts/demo.sh"}) {
+    for (const char* script : {"/scripts/test.sh", "/scripts/demo.sh", "/scripts/build_site.sh"}) {
         const std::string text = fileBytes(std::string(ZARVO_SOURCE_DIR) + script);
         for (std::sregex_iterator m(text.begin(), text.end(), added), end; m != end; ++m) {
             packages.push_back((*m)[1]);

@@ -1,4 +1,4 @@
-// --events and --play.
+// --events, --roll and --play.
 #include "driver/inspection.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "driver/options.h"
 #include "driver/pipeline.h"
 #include "driver/song_player.h"
+#include "listing/piano_roll.h"
 #include "listing/smf_reader.h"
 #include "output/source_map.h"
 #include "platform/file_system.h"
@@ -22,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/private_file.h"
 #include "platform/process.h"
+#include "platform/replacement_file.h"
 #include "platform/system.h"
 #include "platform/temp_directory.h"
 #include "source/lexical.h"
@@ -31,6 +33,7 @@ namespace {
 // Far beyond any song; a file this large is refused before it is read.
 constexpr std::int64_t LargestMidiFile = std::int64_t{1} << 28;
 constexpr std::string_view EventsOption = "--events";
+constexpr std::string_view RollOption = "--roll";
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
@@ -162,19 +165,47 @@ EventSources sourcesOf(const SourceMap& map, const std::string& file) {
     return sources;
 }
 
-// The song as the file holds it, listed; sources, when given, adds where each
-// event came from.
-int list(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
-         const std::string& name, const EventSources* sources = nullptr) {
+// Written beside its name and put in its place when complete.
+bool writeRoll(const std::string& name, const std::string& svg) {
+    platform::Replacement replacement;
+    const platform::FileHandle file = platform::createReplacement(name, replacement);
+    const bool written = file != platform::InvalidHandle &&
+                         platform::writeFile(file, svg.data(), static_cast<long>(svg.size())) ==
+                             static_cast<long>(svg.size()) &&
+                         platform::commitReplacement(file, replacement);
+    platform::discardReplacement(replacement);
+    if (file != platform::InvalidHandle) {
+        platform::closeFile(file);
+    }
+    if (!written) {
+        reportError(ErrorCode::CannotOpenFile, name.c_str());
+    }
+    return written;
+}
+
+// The song as the file holds it, listed and drawn as asked; sources, when
+// given, adds where each event came from, title heads a picture of a song
+// without one.
+int show(const InspectionRequest& request, const std::vector<std::uint8_t>& bytes,
+         const std::string& name, const std::string& title, const EventSources* sources = nullptr) {
     SmfSong song;
     if (const SmfProblem problem = readSmf(bytes.data(), bytes.size(), song);
         problem.code != ErrorCode::None) {
         reportFileProblem(name, problem);
         return exit_status::Fatal;
     }
-    const std::string listing = listEvents(song, request.form, sources);
-    std::fwrite(listing.data(), 1, listing.size(), stdout);
-    return std::fflush(stdout) == 0 ? exit_status::Success : exit_status::Fatal;
+    if (request.events) {
+        const std::string listing = listEvents(song, request.form, sources);
+        std::fwrite(listing.data(), 1, listing.size(), stdout);
+        if (std::fflush(stdout) != 0) {
+            return exit_status::Fatal;
+        }
+    }
+    if (!request.rollName.empty() &&
+        !writeRoll(request.rollName, drawPianoRoll(song, title, sources))) {
+        return exit_status::Fatal;
+    }
+    return exit_status::Success;
 }
 
 // Plays the file through the player found; a negative result is the signal
@@ -212,12 +243,13 @@ int endOf(int status) {
 
 // A MIDI file as it is: listed, then played.
 int inspectMidiFile(const InspectionRequest& request, const std::string& name) {
-    if (request.events) {
+    if (request.events || !request.rollName.empty()) {
         std::vector<std::uint8_t> bytes;
         if (!readWholeFile(name, bytes)) {
             return exit_status::Fatal;
         }
-        if (const int status = list(request, bytes, name); status != exit_status::Success) {
+        const std::string title = platform::splitPath(name).baseName;
+        if (const int status = show(request, bytes, name, title); status != exit_status::Success) {
             return status;
         }
     }
@@ -282,12 +314,11 @@ int inspectSource(const InspectionRequest& request, const std::vector<std::strin
     if (!read) {
         return exit_status::Fatal;
     }
-    if (request.events) {
-        const EventSources sources = sourcesOf(sourceMap, runSettings.sourceName);
-        if (const int listed = list(request, bytes, written, &sources);
-            listed != exit_status::Success) {
-            return listed;
-        }
+    const EventSources sources = sourcesOf(sourceMap, runSettings.sourceName);
+    const std::string title = platform::splitPath(runSettings.sourceName).baseName;
+    if (const int shown = show(request, bytes, written, title, &sources);
+        shown != exit_status::Success) {
+        return shown;
     }
     if (!request.play) {
         return exit_status::Success;
@@ -322,6 +353,17 @@ InspectionRequest parseInspection(int argc, const char* const* argv) {
             request.form = ListingForm::Json;
         } else if (word.substr(0, EventsOption.size() + 1) == "--events=") {
             request.problem = std::string(word) + ": the listing is text, raw or json";
+        } else if (word == RollOption) {
+            if (i + 1 >= argc) {
+                request.problem = "--roll needs the name of the SVG file to write";
+            } else {
+                request.rollName = argv[++i];
+            }
+        } else if (word.substr(0, RollOption.size() + 1) == "--roll=") {
+            request.rollName = word.substr(RollOption.size() + 1);
+            if (request.rollName.empty()) {
+                request.problem = "--roll needs the name of the SVG file to write";
+            }
         } else if (word == "--play") {
             request.play = true;
         } else {
@@ -337,7 +379,16 @@ int runInspection(const InspectionRequest& request) {
     }
     const std::vector<std::string> files = fileWords(request.words);
     if (files.empty()) {
-        return usageProblem("name a source or a MIDI file to list or play");
+        return usageProblem("name a source or a MIDI file to list, draw or play");
+    }
+    if (!request.rollName.empty() && isMidiName(request.rollName)) {
+        return usageProblem("--roll " + request.rollName +
+                            ": the piano roll is an SVG picture, not a MIDI file");
+    }
+    for (const std::string& file : files) {
+        if (!request.rollName.empty() && platform::sameExistingFile(request.rollName, file)) {
+            return usageProblem("--roll " + request.rollName + " would overwrite " + file);
+        }
     }
     if (request.play && findPlayer("").words.empty()) {
         return usageProblem(findPlayer("").missing);

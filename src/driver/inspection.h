@@ -1,6 +1,6 @@
-// --events and --play: the song listed or played instead of (or besides) being
-// written, for a source that is compiled first or for a Standard MIDI File as
-// it is.
+// --events, --roll and --play: the song listed, drawn or played instead of (or
+// besides) being written, for a source that is compiled first or for a
+// Standard MIDI File as it is.
 #pragma once
 
 #include <optional>
@@ -12,13 +12,14 @@
 struct InspectionRequest {
     bool events = false;
     ListingForm form = ListingForm::Text;
+    std::string rollName;  // the SVG file to draw; empty: none
     bool play = false;
     // The other words of the command line, the program's name first.
     std::vector<std::string> words;
     // What is wrong with the options themselves, for the user.
     std::string problem;
 
-    bool any() const { return events || play; }
+    bool any() const { return events || !rollName.empty() || play; }
 };
 
 // Picks the options out of the command line (before a lone "--").

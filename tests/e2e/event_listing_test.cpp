@@ -203,7 +203,7 @@ TEST(EventListingProgram, DamagedFilesAndWrongOptionsAreReported) {
          255,
          "",
          Banner + "zarvo: --events=xml: the listing is text, raw or json\n"},
-        {{"--events"}, 255, "", Banner + "zarvo: name a source or a MIDI file to list or play\n"},
+        {{"--events"}, 255, "", Banner + "zarvo: name a source or a MIDI file to list, draw or play\n"},
     };
     for (const Case& c : cases) {
         const e2e::RunResult r = e2e::run(ZARVO_BINARY, c.args, dir.path());

@@ -36,6 +36,11 @@ enum class ResetMessage : std::uint16_t {
     XgSystemOn = 0x04,  // /RX
 };
 
+// How the standard streams are named in the reports and the progress lines
+// when "-" stands for the source or the output.
+constexpr const char* StandardInputName = "<stdin>";
+constexpr const char* StandardOutputName = "<stdout>";
+
 constexpr std::size_t SsgInitCapacity = 160;
 constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEMP, /W
 
@@ -69,12 +74,18 @@ struct RunSettings {
     std::vector<platform::FileIdentity> inputFiles;
     // --message-format: how the reports are printed.
     MessageFormat messageFormat = MessageFormat::Console;
-    bool quiet = false;  // --quiet: the reports only
+    bool quiet = false;      // --quiet: the reports only
+    bool checkOnly = false;  // --check: everything but the writing of the file
+    // "-" for the source or the output: standard input, standard output.
+    bool sourceFromStandardInput = false;
+    bool outputToStandardOutput = false;
 
     // The banner, the progress of the passes and the closing lines: left out
     // when only the reports are wanted, and in the one-line formats, whose
     // readers take every line for a report.
     bool showsProgress() const { return !quiet && messageFormat == MessageFormat::Console; }
+    // The writer's lines: a run that writes no file does not say it writes one.
+    bool showsWriting() const { return showsProgress() && !checkOnly; }
 
     bool hasFlag(std::uint8_t flag) const { return (runFlags & flag) != 0; }
     bool wantsReset(ResetMessage m) const {

@@ -13,6 +13,33 @@ bool fitsPath(const std::string& path) {
     return path.size() < platform::MaxPath;
 }
 
+// The output's name made absolute, when the output has a name.
+bool completeOutputName() {
+    if (runSettings.outputToStandardOutput) {
+        return true;
+    }
+    std::string outputAbsolute;
+    if (!platform::makeAbsolute(runSettings.outputName, outputAbsolute)) {
+        reportError(ErrorCode::InvalidFileName, runSettings.outputName.c_str());
+        return false;
+    }
+    runSettings.outputName = outputAbsolute;
+    return true;
+}
+
+// Standard input has no name to derive one for the output from: the output
+// is named, or standard output, or there is none (--check).
+bool completeNamesForStandardInput() {
+    if (runSettings.outputName.empty()) {
+        if (runSettings.checkOnly) {
+            return true;
+        }
+        reportError(ErrorCode::NoFileName);
+        return false;
+    }
+    return runSettings.checkOnly || completeOutputName();
+}
+
 }  // namespace
 
 bool deriveFileNames() {
@@ -20,6 +47,9 @@ bool deriveFileNames() {
     if (source.empty()) {
         reportError(ErrorCode::NoFileName);
         return false;
+    }
+    if (runSettings.sourceFromStandardInput) {
+        return completeNamesForStandardInput();
     }
     // A trailing dot names a file without extension, so no ".MML" is added.
     const bool endsWithDot = source.back() == '.';
@@ -37,22 +67,21 @@ bool deriveFileNames() {
     }
     std::string completed = parts.drive + parts.directory + parts.baseName + parts.extension;
     std::string output = parts.drive + parts.directory + parts.baseName + ".MID";
-    // The added extension must still fit the name buffers.
-    if (!fitsPath(completed) || (runSettings.outputName.empty() && !fitsPath(output))) {
+    // The added extension must still fit the name buffers; a run that writes
+    // nothing needs no output name.
+    const bool derivesOutput = runSettings.outputName.empty() && !runSettings.checkOnly;
+    if (!fitsPath(completed) || (derivesOutput && !fitsPath(output))) {
         reportError(ErrorCode::InvalidFileName, source.c_str());
         return false;
     }
     source = completed;
 
+    if (runSettings.checkOnly) {
+        return true;
+    }
     if (runSettings.outputName.empty()) {
         runSettings.outputName = output;
         return true;
     }
-    std::string outputAbsolute;
-    if (!platform::makeAbsolute(runSettings.outputName, outputAbsolute)) {
-        reportError(ErrorCode::InvalidFileName, runSettings.outputName.c_str());
-        return false;
-    }
-    runSettings.outputName = outputAbsolute;
-    return true;
+    return completeOutputName();
 }

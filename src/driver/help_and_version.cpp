@@ -19,7 +19,10 @@ constexpr const char* HelpSummary =
     "  zarvo [options] SOURCE [OUTPUT]\n"
     "\n"
     "SOURCE gets \".MML\" when it has no extension. The output is SOURCE with\n"
-    "\".MID\" beside it, unless a name ending in .mid, .std or .mff is given.\n"
+    "\".MID\" beside it, unless a name ending in .mid, .midi, .std or .mff is\n"
+    "given. A lone - as SOURCE reads standard input; as OUTPUT it writes the\n"
+    "finished file to standard output (zarvo song.mml - | timidity -), and then\n"
+    "everything the program says goes to standard error.\n"
     "Options start with '/' or '-', in either letter case, in any order:\n"
     "  /Dn          ticks per quarter note, 1 to 8191 (default 48)\n"
     "  /Fn          SMF format 0 or 1 (default 1; /F alone: 0)\n"
@@ -43,8 +46,9 @@ constexpr const char* HelpSummary =
     "  --message-format=json  one JSON object per report and line: severity, code,\n"
     "               file, line, column, length, text, source\n"
     "  --quiet      print only the reports (no banner, progress or closing line)\n"
+    "  --check      compile and report with the status of a real run, write no file\n"
     "  --           the words after it are file names\n"
-    "  --help       show this text\n"
+    "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "A word starting with '/' is a file name when its first component is an entry\n"
     "of the root directory (/home/me/song.mml), else an option (/D480).\n"
@@ -89,7 +93,7 @@ std::optional<int> answerHelpOrVersion(int argc, const char* const* argv) {
         if (word == "--") {
             break;
         }
-        if (word == "--help") {
+        if (word == "--help" || word == "-h") {
             writeUsageForHelp();
             std::fputs(HelpSummary, stdout);
         } else if (word == "--version") {

@@ -296,8 +296,9 @@ struct LongOption {
 
 // The options of the tools around the compiler, spelt as such tools spell
 // them; the old options keep their letters.
-constexpr std::array<LongOption, 4> LongOptions = {{
+constexpr std::array<LongOption, 5> LongOptions = {{
     {"--quiet", [] { runSettings.quiet = true; }},
+    {"--check", [] { runSettings.checkOnly = true; }},
     {"--message-format=console", [] { runSettings.messageFormat = MessageFormat::Console; }},
     {"--message-format=gcc", [] { runSettings.messageFormat = MessageFormat::Gcc; }},
     {"--message-format=json", [] { runSettings.messageFormat = MessageFormat::Json; }},
@@ -330,8 +331,8 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 }
 
 bool isOutputName(std::string_view name) {
-    return endsWithIgnoringCase(name, ".MID") || endsWithIgnoringCase(name, ".STD") ||
-           endsWithIgnoringCase(name, ".MFF");
+    return endsWithIgnoringCase(name, ".MID") || endsWithIgnoringCase(name, ".MIDI") ||
+           endsWithIgnoringCase(name, ".STD") || endsWithIgnoringCase(name, ".MFF");
 }
 
 void handleFileName(const char* word) {
@@ -344,8 +345,25 @@ void handleFileName(const char* word) {
     std::string name(word);
     if (isOutputName(word)) {
         runSettings.outputName = name;
+        runSettings.outputToStandardOutput = false;
     } else {
         runSettings.sourceName = name;
+        runSettings.sourceFromStandardInput = false;
+    }
+}
+
+// "-" is standard input while no source is named, standard output after it.
+void handleStandardStream(const char* word) {
+    if (runSettings.passNumber != 0) {
+        invalidOption(word);
+        return;
+    }
+    if (runSettings.sourceName.empty()) {
+        runSettings.sourceName = StandardInputName;
+        runSettings.sourceFromStandardInput = true;
+    } else {
+        runSettings.outputName = StandardOutputName;
+        runSettings.outputToStandardOutput = true;
     }
 }
 
@@ -366,6 +384,8 @@ void parseOptions(int count, const char* const* words) {
             handleFileName(word);
         } else if (std::string_view(word) == "--") {
             optionsEnded = true;
+        } else if (std::string_view(word) == "-") {
+            handleStandardStream(word);
         } else if ((word[0] == '/' || word[0] == '-') && !isAbsolutePathWord(word)) {
             handleOption(word);
         } else {

@@ -18,6 +18,7 @@
 #include "driver/pipeline_stages.h"
 #include "output/smf_writer.h"
 #include "platform/path.h"
+#include "platform/standard_streams.h"
 #include "platform/system.h"
 #include "preprocess/preprocessor.h"
 #include "song/song_pass.h"
@@ -56,6 +57,9 @@ void exitHandlerAtExit() {
 // an include or an imported file, by another name or through a link) is
 // refused as the same name, as a name that cannot be used for it.
 bool refusesOutputName() {
+    if (runSettings.checkOnly || runSettings.outputToStandardOutput) {
+        return false;  // nothing takes any file's place
+    }
     if (!isInputFile(runSettings.outputName)) {
         return false;
     }
@@ -77,6 +81,10 @@ int setUp(int argc, char** argv) {
     // The configuration comes first so that the command line overrides it.
     loadConfigFile(platform::programPath());
     parseOptions(argc, argv);
+    if (runSettings.outputToStandardOutput && !runSettings.checkOnly &&
+        !platform::keepStandardOutputForData()) {
+        reportError(ErrorCode::CannotOpenFile, StandardOutputName);
+    }
 
     runSettings.sourceReader = new SourceReader();
     runSettings.workStream = new TempStream();
@@ -88,7 +96,11 @@ int setUp(int argc, char** argv) {
     }
     // The name is shown even when the open failed. An output in the source's
     // place is caught before anything is compiled for nothing.
-    if (runSettings.sourceReader->openRead(runSettings.sourceName) == 0) {
+    SourceReader& reader = *runSettings.sourceReader;
+    const int opened = runSettings.sourceFromStandardInput
+                           ? reader.openStandardInput(runSettings.sourceName)
+                           : reader.openRead(runSettings.sourceName);
+    if (opened == 0) {
         runSettings.workStream->limitFor(runSettings.sourceReader->length);
         refusesOutputName();
     }

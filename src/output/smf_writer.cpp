@@ -21,8 +21,24 @@ SmfWriter::~SmfWriter() {
     output.reset();
 }
 
+// The file's way out: replacing the named output, or through a work file to
+// standard output, or nowhere when the run only checks.
+int SmfWriter::createOutput() {
+    if (runSettings.checkOnly) {
+        return output->createUnnamed(platform::Replacement::Way::Nowhere, "");
+    }
+    if (runSettings.outputToStandardOutput) {
+        return output->createUnnamed(platform::Replacement::Way::ToStandardOutput,
+                                     runSettings.outputName);
+    }
+    return output->createReplacing(runSettings.outputName);
+}
+
 void SmfWriter::run() {
-    const bool progress = runSettings.showsProgress();
+    const bool progress = runSettings.showsWriting();
+    if (runSettings.checkOnly && runSettings.showsProgress()) {
+        std::putchar('\n');  // ends the line of the last pass's progress
+    }
     if (progress) {
         std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
     }
@@ -33,7 +49,7 @@ void SmfWriter::run() {
     // Written beside the destination and put in its place only when whole:
     // a run that fails or is stopped leaves no cut file, and an older file of
     // that name stays as it was.
-    if (output->createReplacing(runSettings.outputName) != 0) {
+    if (createOutput() != 0) {
         return;
     }
     output->writeFailure = ErrorCode::CannotWriteMidiFile;
@@ -102,14 +118,14 @@ int SmfWriter::findTracks() {
 }
 
 void SmfWriter::writeHeader(ChunkWriter& chunks, int format, int tracks) {
-    if (runSettings.showsProgress()) {
+    if (runSettings.showsWriting()) {
         std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
     }
     chunks.writeHeader(format, tracks, static_cast<std::uint16_t>(runSettings.resolution));
 }
 
 void SmfWriter::writeTrack(ChunkWriter& chunks, StreamMerge& merge, int number, int outputTrack) {
-    const bool progress = runSettings.showsProgress();
+    const bool progress = runSettings.showsWriting();
     if (progress) {
         std::printf("Writing... ﾄﾗｯｸ %d", number);
     }

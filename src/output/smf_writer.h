@@ -31,6 +31,7 @@ class SmfWriter {
     void run();
 
   private:
+    int createOutput();  // 0 or 255, as FileStream's create operations
     // Which parts get a chunk of their own in format 1; their number.
     int findTracks();
     void writeHeader(ChunkWriter& chunks, int format, int tracks);

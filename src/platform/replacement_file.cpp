@@ -15,6 +15,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/standard_streams.h"
 #include "platform/system.h"
 #include "platform/work_file.h"
 
@@ -352,9 +353,27 @@ FileHandle createReplacement(std::string_view destination, Replacement& file,
     return createNamed(file);
 }
 
+FileHandle createUnnamedReplacement(Replacement::Way way, Replacement& file,
+                                    std::string_view workDirectory) {
+    discardReplacement(file);
+    const FileHandle assembly = openWorkFile(workDirectory);
+    if (assembly != InvalidHandle) {
+        file.way = way;
+    }
+    return assembly;
+}
+
 bool commitReplacement(FileHandle handle, Replacement& file) {
     if (handle == InvalidHandle) {
         return false;
+    }
+    if (file.way == Replacement::Way::ToStandardOutput) {
+        file.way = Replacement::Way::None;
+        return copyToDevice(handle, dataOutput());
+    }
+    if (file.way == Replacement::Way::Nowhere) {
+        file.way = Replacement::Way::None;
+        return true;
     }
     if (file.way == Replacement::Way::InPlace) {
         const bool copied = copyToDevice(handle, file.device);

@@ -26,6 +26,11 @@ struct Replacement {
         // place, from start to end in one pass, from a work file that holds
         // the assembled bytes (the writer goes back to fill in lengths).
         InPlace,
+        // A file without a name of its own, assembled in a work file: to
+        // standard output (dataOutput()) when complete, or nowhere (a run
+        // that only checks).
+        ToStandardOutput,
+        Nowhere,
     };
     Way way = Way::None;
     std::string temporaryPath;  // Named: the file written
@@ -43,6 +48,11 @@ struct Replacement {
 // workDirectory ("" for the current one).
 FileHandle createReplacement(std::string_view destination, Replacement& file,
                              std::string_view workDirectory = {});
+// The same for an output without a name: way is ToStandardOutput or Nowhere,
+// and the bytes are assembled in a work file in workDirectory, so that
+// nothing of a failed run arrives.
+FileHandle createUnnamedReplacement(Replacement::Way way, Replacement& file,
+                                    std::string_view workDirectory);
 // The way createReplacement takes where unnamed files are not available (a
 // file of its own name beside the target), open to its tests. Before it makes
 // its file it removes the leftovers of that way for the same target: files of
@@ -55,7 +65,7 @@ std::string replacementName(const std::string& target, long pid, unsigned number
 
 // Gives the file written through handle the permissions that a newly created
 // file gets and puts it in the target's place (without waiting for the disk);
-// a device or FIFO gets the bytes. False when any of it fails; the target is
+// a device or FIFO, or standard output, gets the bytes. False when any of it fails; the target is
 // then as it was (a device may have got part of the bytes).
 bool commitReplacement(FileHandle handle, Replacement& file);
 

@@ -8,6 +8,7 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
+#include "platform/standard_streams.h"
 #include "platform/unnamed_copy.h"
 
 namespace {
@@ -193,7 +194,14 @@ int openWholeInput(platform::FileHandle& handle, const std::string& path, std::i
 }
 
 int FileStream::openRead(const std::string& path) {
-    platform::FileHandle opened = platform::openForReading(path);
+    return adoptOpened(platform::openForReading(path), path);
+}
+
+int FileStream::openStandardInput(const std::string& shownName) {
+    return adoptOpened(platform::duplicateStandardInput(), shownName);
+}
+
+int FileStream::adoptOpened(platform::FileHandle opened, const std::string& path) {
     if (opened == platform::InvalidHandle) {
         reportError(ErrorCode::CannotOpenFile, path.c_str());
         return 255;
@@ -225,6 +233,11 @@ int FileStream::createReplacing(const std::string& path) {
     // work directory.
     return adoptCreated(platform::createReplacement(path, replacement, runSettings.workDirectory),
                         path);
+}
+
+int FileStream::createUnnamed(platform::Replacement::Way way, const std::string& shownName) {
+    return adoptCreated(
+        platform::createUnnamedReplacement(way, replacement, runSettings.workDirectory), shownName);
 }
 
 bool FileStream::commitReplacement() {

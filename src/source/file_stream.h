@@ -48,6 +48,8 @@ class FileStream {
     // it was). Does not move `position`. An input that is no regular file is
     // read whole first (see openWholeInput).
     int openRead(const std::string& path);
+    // openRead for standard input, known by shownName in the reports.
+    int openStandardInput(const std::string& shownName);
     // 0 or 255; creates or truncates; error 2 with the path on failure.
     // Does not move `position`.
     int create(const std::string& path);
@@ -56,6 +58,10 @@ class FileStream {
     // commitReplacement. Destroyed before that, the stream deletes it and an
     // older file of that name stays as it was.
     int createReplacing(const std::string& path);
+    // createReplacing for a file without a name, known by shownName: standard
+    // output, or nowhere for a run that only checks. The bytes go to a work
+    // file, and only commitReplacement passes them on.
+    int createUnnamed(platform::Replacement::Way way, const std::string& shownName);
     // finishWrite, then the rename over path. False, with nothing replaced,
     // when any of it fails.
     bool commitReplacement();
@@ -233,6 +239,8 @@ class FileStream {
     bool holdsInCurrentPage(std::int32_t offset) const {
         return pageNumber[currentBuffer] == static_cast<std::uint32_t>(offset) >> 8;
     }
+    // Takes over a handle opened for reading path.
+    int adoptOpened(platform::FileHandle opened, const std::string& path);
     // Takes over a handle that create or createReplacing made for path.
     int adoptCreated(platform::FileHandle created, const std::string& path);
     // Makes the buffer holding page current, if either does.

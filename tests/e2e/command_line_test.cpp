@@ -92,6 +92,8 @@ TEST(CommandLine, SourceAndOutputNamesOfEveryShape) {
         {"sub/s.mml", {"../sub/s", "x.mid"}, "other", "sub/s.MML", "other/x.mid"},
         {"s.mml", {"s", "OUT.MID"}, "", "s.MML", "OUT.MID"},
         {"s.mml", {"s", "o.std"}, "", "s.MML", "o.std"},
+        {"s.mml", {"s", "o.midi"}, "", "s.MML", "o.midi"},
+        {"s.mml", {"O.MiDi", "s"}, "", "s.MML", "O.MiDi"},
         {"s.mml", {"o.mff", "/F1", "s"}, "", "s.MML", "o.mff"},
         {"s.mml", {"s", "sub/deep/o.mid"}, "", "s.MML", "sub/deep/o.mid"},
         {"-x.mml", {"--", "-x"}, "", "-x.MML", "-x.MID"},

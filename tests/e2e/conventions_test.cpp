@@ -167,6 +167,8 @@ TEST(Conventions, HelpAndVersion) {
     };
     const Case cases[] = {
         {ZARVO_BINARY, {"--help"}, usage, ZarvoHelpEnd},
+        {ZARVO_BINARY, {"-h"}, usage, ZarvoHelpEnd},
+        {ZARVO_BINARY, {"s", "-h"}, usage, ZarvoHelpEnd},
         {ZARVO_BINARY, {"s", "/D96", "--help", "--version"}, usage, ZarvoHelpEnd},
         {ZARVO_BINARY, {"--version"}, zarvoVersion, zarvoVersion},
         {ZARVO_BINARY, {"s", "--version", "--help"}, zarvoVersion, zarvoVersion},
@@ -202,10 +204,15 @@ TEST(Conventions, WordsNearHelpKeepTheirMeaning) {
         std::string out;  // "@" stands for the directory's path
     };
     const Case cases[] = {
+        // -h alone is --help; other spellings stay options, and so invalid
         {ZARVO_BINARY,
-         {"-h"},
+         {"-H"},
          255,
-         "[Warning 002] -h:無効なオプションです\n[Error 004] ファイル名が指定されていません\n"},
+         "[Warning 002] -H:無効なオプションです\n[Error 004] ファイル名が指定されていません\n"},
+        {ZARVO_BINARY,
+         {"/h"},
+         255,
+         "[Warning 002] /h:無効なオプションです\n[Error 004] ファイル名が指定されていません\n"},
         {ZARVO_BINARY,
          {"--", "--help"},
          255,

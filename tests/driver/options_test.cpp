@@ -69,7 +69,13 @@ TEST_F(OptionsTest, OptionWordsTable) {
         {"/RQ", "", warning2("/RQ")},
         {"/R", "", warning2("/R")},
         {"/Q /G1", "", warning2("/Q") + warning2("/G1")},
-        {"-", "", warning2("-")},
+        // a lone "-": standard input, or standard output once there is a source
+        {"-", "source=<stdin>", ""},
+        {"s.mml -", "source=s.mml output=<stdout>", ""},
+        {"- -", "source=<stdin> output=<stdout>", ""},
+        {"- o.mid", "source=<stdin> output=o.mid", ""},
+        {"- s.mml", "source=s.mml", ""},
+        {"-- -", "source=-", ""},
         {"/W", "", warning2("/W")},
         {"/Wwork", "work=work/", ""},
         {"/Wwork/", "work=work/", ""},
@@ -84,6 +90,8 @@ TEST_F(OptionsTest, OptionWordsTable) {
         {"/Y4", "", warning2("/Y4")},
         {"/Yx", "", warning2("/Yx")},
         {"x.std", "output=x.std", ""},
+        {"x.midi X.MIDI", "output=X.MIDI", ""},
+        {"x.mid.mml", "source=x.mid.mml", ""},
         {"x.mmx", "source=x.mmx", ""},
         {"a.MiD b.mml", "source=b.mml output=a.MiD", ""},
         {"one.mml two.mml", "source=two.mml", ""},
@@ -158,9 +166,9 @@ TEST_F(OptionsTest, LongWorkDirectoryIsCut) {
 // In an option line of the source no word may name a file.
 TEST_F(OptionsTest, FileNameDuringAPassIsRefused) {
     runSettings.passNumber = 1;
-    std::string printed = parseWords({"song.mml", "/D96"});
+    std::string printed = parseWords({"song.mml", "/D96", "-"});
     runSettings.passNumber = 0;
-    EXPECT_TRUE(printed.ends_with(warning2("song.mml"))) << printed;
+    EXPECT_TRUE(printed.ends_with(warning2("song.mml") + "\n(0)\n" + warning2("-"))) << printed;
     EXPECT_EQ(changedSettings(runSettings), "resolution=96");
 }
 

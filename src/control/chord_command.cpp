@@ -98,9 +98,9 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
     }
     // As in a track split every event goes to an internal track, so that the
     // notes can overlap; registered waveforms run once for the whole chord.
-    const std::uint8_t savedDepth = song.splitDepth;
+    const std::uint8_t savedDepth = song.split.depth;
     const bool savedWaveforms = part.registeredWaveformActive;
-    song.splitDepth = 1;
+    song.split.depth = 1;
     std::array<SoundingNote, MaxChordNotes> sounding{};
     for (int i = 0; i < chord.count; ++i) {
         const NoteChoice& choice = chord.notes[static_cast<std::size_t>(i)];
@@ -111,7 +111,7 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
             part.advance(-length);
         }
     }
-    song.splitDepth = savedDepth;
+    song.split.depth = savedDepth;
     part.registeredWaveformActive = savedWaveforms;
     for (int i = 0; i < chord.count; ++i) {
         part.soundingNotes[static_cast<std::size_t>(i)] = sounding[static_cast<std::size_t>(i)];

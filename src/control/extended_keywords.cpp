@@ -205,7 +205,7 @@ void trackKeyword(SongContext& song, PartState&, TempStream& in, int) {
         return;
     }
     closeOpenRepeat(song, false);
-    if (song.splitDepth > 0) {
+    if (song.split.depth > 0) {
         reportError(ErrorCode::NotDuringSplit);
         return;
     }

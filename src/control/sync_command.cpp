@@ -119,7 +119,7 @@ void syncCommand(SongContext& song, PartState& part, TempStream& in, int) {
     // The arguments are read in any case, so that none of them is taken for
     // a command of its own.
     const SyncRequest request = readSyncRequest(in);
-    if (song.splitDepth > 0) {
+    if (song.split.depth > 0) {
         reportError(ErrorCode::NotDuringSplit);
         return;
     }

@@ -16,7 +16,7 @@ EventSink makeSink(SongContext& song, PartState& part, std::uint8_t outputTrack)
     sink.part = &part;
     // The sections of a split overlap in time, so none of them can be written
     // in order into the part's own stream.
-    sink.ownStream = song.splitDepth > 0 ? nullptr : &part;
+    sink.ownStream = song.split.depth > 0 ? nullptr : &part;
     sink.channel = part.channel;
     sink.outputTrack = outputTrack;
     return sink;

@@ -18,4 +18,4 @@ constexpr std::array<CommandEntry, 4> Commands = {{
 
 }  // namespace
 
-const CommandFamily groupingCommands = {"grouping commands", Commands, setUpTrackSplit};
+const CommandFamily groupingCommands = {"grouping commands", Commands, nullptr};

@@ -8,6 +8,7 @@
 #include "core/run_settings.h"
 #include "part/part_interpreter.h"
 #include "part/song_context.h"
+#include "part/track_split.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -18,10 +19,8 @@ constexpr int LfoParameterCount = 10;
 
 void nextPart(SongContext& song, PartState& part, TempStream&, int) {
     closeOpenRepeat(song, true);
-    if (song.splitDepth > 0) {
-        if (song.endSplitSection != nullptr) {
-            song.endSplitSection(song);
-        }
+    if (song.split.depth > 0) {
+        endSplitSection(song);
         return;
     }
     const int next = part.partIndex + 1;
@@ -35,7 +34,7 @@ void nextPart(SongContext& song, PartState& part, TempStream&, int) {
 void selectPart(SongContext& song, PartState&, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
     closeOpenRepeat(song, false);
-    if (song.splitDepth > 0) {
+    if (song.split.depth > 0) {
         reportError(ErrorCode::NotDuringSplit);
         return;
     }
@@ -70,25 +69,25 @@ void comment(SongContext&, PartState&, TempStream& in, int) {
 
 // Repeats do not nest: a bar while a repeat is open always closes it.
 void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
-    if (song.repeatState == RepeatState::None) {
-        song.repeatState = RepeatState::Open;
-        song.repeatStart = in.place();
+    if (song.repeat.state == RepeatState::None) {
+        song.repeat.state = RepeatState::Open;
+        song.repeat.start = in.place();
         return;
     }
-    if (song.repeatState == RepeatState::Open) {
-        song.repeatState = RepeatState::Counting;
+    if (song.repeat.state == RepeatState::Open) {
+        song.repeat.state = RepeatState::Counting;
         const std::int16_t n = readNumber(in);
-        song.repeatCount = n == NoNumber ? DefaultRepeatCount : n;
+        song.repeat.count = n == NoNumber ? DefaultRepeatCount : n;
     }
-    --song.repeatCount;
-    if (song.repeatCount > 0) {
-        in.returnTo(song.repeatStart);
+    --song.repeat.count;
+    if (song.repeat.count > 0) {
+        in.returnTo(song.repeat.start);
         // Reading the count may have met the end of a statement that the end
         // of the file cuts short; the section itself lies before it.
         in.atEnd = false;
         return;
     }
-    song.repeatState = RepeatState::None;
+    song.repeat.state = RepeatState::None;
     readNumber(in);  // the count after the closing bar, on the last pass
 }
 

@@ -10,6 +10,7 @@
 #include "output/source_map.h"
 #include "part/part_command.h"
 #include "part/song_context.h"
+#include "part/track_split.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 
@@ -59,7 +60,7 @@ void checkSteps(SongContext& song) {
 }  // namespace
 
 void closeOpenRepeat(SongContext& song, bool compatWarns) {
-    if (song.repeatState == RepeatState::None) {
+    if (song.repeat.state == RepeatState::None) {
         return;
     }
     if (compatWarns && runSettings.compatMode != 0) {
@@ -67,16 +68,16 @@ void closeOpenRepeat(SongContext& song, bool compatWarns) {
     } else {
         reportError(ErrorCode::RepeatUnfinished);
     }
-    song.repeatState = RepeatState::None;
+    song.repeat.state = RepeatState::None;
 }
 
 void endPartStatement(SongContext& song) {
-    if (song.splitDepth > 0) {
+    if (song.split.depth > 0) {
         reportError(ErrorCode::SplitUnfinished);
         // Every level is closed, innermost first: one left open would keep
         // currentPart on a working copy for the statements that follow.
-        while (song.splitDepth > 0 && song.closeInnermostSplit != nullptr) {
-            song.closeInnermostSplit(song);
+        while (song.split.depth > 0) {
+            closeInnermostSplit(song);
         }
     }
     closeOpenRepeat(song, true);

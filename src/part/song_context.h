@@ -8,13 +8,12 @@
 
 #include "output/track_writer.h"
 #include "part/part_state.h"
+#include "part/track_split.h"
 #include "part/waveform_records.h"
 #include "source/file_stream.h"
 
 class TrackStore;
-struct SplitFrame;
 
-constexpr int MaxSplitDepth = 7;
 constexpr int KeySignatureSize = 12;
 constexpr std::size_t SsgVoiceCount = 22;
 constexpr int RhythmLevelCount = 6;
@@ -22,6 +21,16 @@ constexpr int RhythmLevelCount = 6;
 // A repeat is open after its first bar and counting once a closing bar has
 // given its count.
 enum class RepeatState : std::int16_t { None, Open, Counting };
+
+// The repeat bars of the part being read; repeats do not nest, so one record
+// serves the song.
+struct Repeat {
+    RepeatState state = RepeatState::None;
+    std::int16_t count = 0;
+    // Just behind the opening bar: where each further pass starts.
+    TempStream::Place start;
+};
+
 class SongContext {
   public:
     // Creates the track store (published as runSettings.trackStore), sets up
@@ -47,10 +56,7 @@ class SongContext {
     // part while one is open). Nothing of emission reads it: the events of a
     // part go through the sink made for it (part/event_sink.h).
     PartState* currentPart = nullptr;
-    // The open levels of a track split, innermost last; owned here, so that
-    // levels the end of the work file leaves open are released too.
-    std::array<std::unique_ptr<SplitFrame>, MaxSplitDepth> splitFrames;
-    SplitFrame* currentSplitFrame = nullptr;
+    SplitStack split;
     TrackStore* store = nullptr;
     TempStream* reader = nullptr;
     std::int32_t zeroLength = 0;
@@ -63,10 +69,7 @@ class SongContext {
     std::array<std::int8_t, SsgVoiceCount> ssgVoiceTable{};
     std::int16_t inTuplet = 0;
     std::int16_t tempo = 120;
-    RepeatState repeatState = RepeatState::None;
-    std::int16_t repeatCount = 0;
-    // Just behind the opening bar: where each further pass starts.
-    TempStream::Place repeatStart;
+    Repeat repeat;
     std::int32_t rhythmStrikeTime = 0;
     std::uint8_t rhythmStrikeMarks = 0;
     std::array<std::uint8_t, RhythmLevelCount> rhythmLevels{};
@@ -81,18 +84,11 @@ class SongContext {
     std::int16_t checksumAccumulator = 0;
     bool ignoreKeySignature = false;
     bool noFractionCarry = false;
-    std::uint8_t splitDepth = 0;  // 0 to MaxSplitDepth
     std::array<WaveformInstance, WaveformCount> waveformInstances{};
     std::array<WaveformDefinition, WaveformCount> waveformDefinitions{};
     // Set for a part once an internal track holds a sounding event of it: its
     // stream is closed at its own time even when the part never wrote to it.
     std::array<bool, PartCount> placedEvents{};
-
-    // Filled in by the track split's set-up; empty while splits cannot be
-    // opened. ',' inside a split ends the current section; ';' with a split
-    // open closes the levels one by one, innermost first.
-    void (*endSplitSection)(SongContext& song) = nullptr;
-    void (*closeInnermostSplit)(SongContext& song) = nullptr;
 
     // Filled in by the waveform family's set-up; null while no waveform can
     // be registered. Runs the registered waveforms of `part` for a note

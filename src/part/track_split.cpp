@@ -17,7 +17,7 @@
 namespace {
 
 SplitFrame& innermostFrame(SongContext& song) {
-    return *song.splitFrames[static_cast<std::size_t>(song.splitDepth - 1)];
+    return *song.split.frames[static_cast<std::size_t>(song.split.depth - 1)];
 }
 
 void collectSoundingNotes(SplitFrame& frame) {
@@ -64,7 +64,7 @@ void checkSectionLengths(const SplitFrame& frame) {
 }  // namespace
 
 void openSplitCommand(SongContext& song, PartState& part, TempStream&, int) {
-    if (song.splitDepth >= MaxSplitDepth) {
+    if (song.split.depth >= MaxSplitDepth) {
         reportError(ErrorCode::SplitTooDeep);
         return;
     }
@@ -75,14 +75,13 @@ void openSplitCommand(SongContext& song, PartState& part, TempStream&, int) {
     }
     frame->parent = &part;
     frame->workingPart = part;
-    song.currentSplitFrame = frame.get();
     song.currentPart = &frame->workingPart;
-    song.splitFrames[song.splitDepth] = std::move(frame);
-    ++song.splitDepth;
+    song.split.frames[song.split.depth] = std::move(frame);
+    ++song.split.depth;
 }
 
 void closeSplitCommand(SongContext& song, PartState&, TempStream&, int) {
-    if (song.splitDepth == 0) {
+    if (song.split.depth == 0) {
         reportError(ErrorCode::Syntax);
         return;
     }
@@ -100,9 +99,9 @@ void endSplitSection(SongContext& song) {
 
 void closeInnermostSplit(SongContext& song) {
     endSplitSection(song);
-    --song.splitDepth;
+    --song.split.depth;
     const std::unique_ptr<SplitFrame> frame =
-        std::move(song.splitFrames[static_cast<std::size_t>(song.splitDepth)]);
+        std::move(song.split.frames[static_cast<std::size_t>(song.split.depth)]);
     PartState& part = *frame->parent;
     song.currentPart = &part;
     checkSectionLengths(*frame);
@@ -113,17 +112,10 @@ void closeInnermostSplit(SongContext& song) {
     // and took it up or ended it; only a bend can outlast the split.
     part.portamentoNoteOffPending = false;
     part.bendSlur = frame->channelBent ? BendSlur::Active : BendSlur::None;
-    if (song.splitDepth > 0) {
-        song.currentSplitFrame = &innermostFrame(song);
+    if (song.split.depth > 0) {
         return;
     }
-    song.currentSplitFrame = nullptr;
     // With no split open the deleted event goes into the part's own stream
     // and carries the split's length there.
     emitNullEvent(partSink(song, part));
-}
-
-void setUpTrackSplit(SongContext& song) {
-    song.endSplitSection = endSplitSection;
-    song.closeInnermostSplit = closeInnermostSplit;
 }

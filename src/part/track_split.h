@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "part/part_state.h"
 
@@ -12,6 +13,7 @@ class TempStream;
 
 // Lengths are compared for the first sections only; more are still played.
 constexpr int MaxSplitSections = 16;
+constexpr int MaxSplitDepth = 7;
 
 // One open level of a split. While it is open, currentPart is its working
 // part, a copy of the parent that the commands of the current section act
@@ -33,6 +35,15 @@ struct SplitFrame {
     bool channelBent = false;
 };
 
+// The open levels of a track split, innermost last. The song owns them, so
+// that levels the end of the work file leaves open are released too.
+struct SplitStack {
+    std::array<std::unique_ptr<SplitFrame>, MaxSplitDepth> frames;
+    // 0 to MaxSplitDepth. A chord plays its notes as one level without a
+    // frame of its own.
+    std::uint8_t depth = 0;
+};
+
 // '[': opens a level (error 53 beyond MaxSplitDepth, error 6 when no frame
 // can be had; no level is opened then).
 void openSplitCommand(SongContext& song, PartState& part, TempStream& in, int command);
@@ -46,6 +57,3 @@ void endSplitSection(SongContext& song);
 // length with the notes still sounding at the ends of all sections; sections
 // of different lengths are error 44 with the list of lengths.
 void closeInnermostSplit(SongContext& song);
-
-// Installs the two functions above as the song's hooks.
-void setUpTrackSplit(SongContext& song);

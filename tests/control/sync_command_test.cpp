@@ -93,12 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SyncSplitTest, RefusedInsideATrackSplitWithItsArgumentsRead) {
     NotesSong s("+10 c");
     SongContext& song = s.song();
-    song.splitDepth = 1;
+    song.split.depth = 1;
     testing::internal::CaptureStdout();
     syncCommand(song, s.part(1), *song.reader, 'T');
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[Error 041] トラック分割中は使用出来ません\n");
-    song.splitDepth = 0;
+    song.split.depth = 0;
     EXPECT_EQ(s.part(1).time, 0);
     EXPECT_EQ(s.part(1).syncOffset, 0);
     EXPECT_EQ(nextNonBlank(*song.reader), 'c');

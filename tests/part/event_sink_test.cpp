@@ -82,12 +82,12 @@ TEST_F(EventSinkTest, NoFreeInternalTrackGivesError15AndWritesNothing) {
 TEST_F(EventSinkTest, DuringASplitEventsGoToInternalTracksAtThePartsTime) {
     PartState& part = select(4);
     part.advance(24);
-    song->splitDepth = 1;
+    song->split.depth = 1;
     std::uint8_t a[3] = {0x90, 0x3C, 0x64};
     EXPECT_EQ(emitEvent(sink(), a, 3), 0);
     EXPECT_EQ(part.pendingDelta, 24);
     EXPECT_EQ(runSettings.trackStore->usedFlags[100], 0);  // the own stream is left alone
-    song->splitDepth = 0;
+    song->split.depth = 0;
     close();
     EXPECT_EQ(stream(0), "[5] +24 94 3C 64");
     EXPECT_EQ(stream(100), "+24 14");  // only the part's end, written at closing
@@ -115,9 +115,9 @@ TEST_F(EventSinkTest, ASinkTakesTheChannelAndTheSplitWhenItIsMade) {
     const EventSink own = partSink(*song, part);
     EXPECT_EQ(own.ownStream, &part);
     EXPECT_EQ(own.channel, 9);
-    song->splitDepth = 1;
+    song->split.depth = 1;
     EXPECT_EQ(partSink(*song, part).ownStream, nullptr);
-    song->splitDepth = 0;
+    song->split.depth = 0;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(InterpreterTest, EmptyStatementReportsNothing) {
 TEST_F(InterpreterTest, EndOfTheWorkFileEndsTheStatementWithoutItsChecks) {
     EXPECT_EQ(interpret("| h"), warning8('H'));
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(song->repeatState, RepeatState::Open);  // left as it was
+    EXPECT_EQ(song->repeat.state, RepeatState::Open);  // left as it was
 }
 
 TEST_F(InterpreterTest, CharactersOfNoCommandGiveWarning8) {
@@ -138,7 +138,7 @@ TEST_F(InterpreterTest, RepeatBars) {
             expected += warning8('H');
         }
         EXPECT_EQ(interpret(c.body), expected) << c.body;
-        EXPECT_EQ(song->repeatState, RepeatState::None) << c.body;
+        EXPECT_EQ(song->repeat.state, RepeatState::None) << c.body;
     }
     // The count is consumed once, on the last pass.
     EXPECT_EQ(interpret("|h|2 9;"), warning8('H') + warning8('H') + warning8('9'));
@@ -161,7 +161,7 @@ TEST_F(InterpreterTest, OpenRepeatIsForgottenAtPartChangesAndTheEnd) {
     for (const Case& c : cases) {
         runSettings.compatMode = c.compatMode;
         EXPECT_EQ(interpret(c.body), c.out) << c.body << " /Y" << c.compatMode;
-        EXPECT_EQ(song->repeatState, RepeatState::None);
+        EXPECT_EQ(song->repeat.state, RepeatState::None);
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(StepCheckTest, HiddenStepWarningsStillReportAnOpenRepeat) {
     runSettings.runFlags |= run_flags::hideStepWarnings;
     EXPECT_EQ(endWith({96, 144}), "");
     interpret(";");
-    song->repeatState = RepeatState::Open;
+    song->repeat.state = RepeatState::Open;
     testing::internal::CaptureStdout();
     endPartStatement(*song);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), Error27);

@@ -43,8 +43,8 @@ TEST_P(SplitTest, SectionsOverlap) {
     EXPECT_EQ(s.partEvents(1), c.partEvents);
     EXPECT_EQ(s.part(1).time, c.time);
     EXPECT_EQ(s.part(1).soundingCount, c.soundingCount);
-    EXPECT_EQ(s.song().splitDepth, 0);
-    EXPECT_EQ(s.song().currentSplitFrame, nullptr);
+    EXPECT_EQ(s.song().split.depth, 0);
+    EXPECT_EQ(s.song().split.frames[0], nullptr);
 }
 
 // The part's own stream holds the deleted event 00 00 00 whose delta covers
@@ -110,8 +110,8 @@ TEST(SplitNestingTest, InnerSplitAdvancesTheOuterSection) {
 TEST(SplitEndTest, EndOfTheWorkFileLeavesTheSplitOpen) {
     NotesSong s("[[c , e4 ");
     EXPECT_EQ(s.run(), "");
-    EXPECT_EQ(s.song().splitDepth, 2);
-    EXPECT_EQ(s.song().currentPart, &s.song().splitFrames[1]->workingPart);
+    EXPECT_EQ(s.song().split.depth, 2);
+    EXPECT_EQ(s.song().currentPart, &s.song().split.frames[1]->workingPart);
     EXPECT_EQ(s.part(1).time, 0);
 }
 

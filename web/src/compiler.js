@@ -86,6 +86,34 @@ export async function loadCompiler(baseUrl, locale) {
         };
     }
 
+    // The notes of the song as the compiler lists them, each with the place
+    // in the source that made it (file, line, byte column); the same request
+    // as compile's.
+    async function listNotes({source = '', name = 'song.mml', files = {}, options = []} = {}) {
+        const run = await runProgram(zarvo, {
+            args: ['--events=json', '--message-format=json', ...options, name],
+            files: {...files, [name]: source},
+            cwd: SONG_DIR,
+            env,
+        });
+        const notes = [];
+        for (const line of decode(run.stdout).split('\n')) {
+            if (!line.startsWith('{"track"')) {
+                continue;
+            }
+            try {
+                const event = JSON.parse(line);
+                if (event.type === 'note' && event.line > 0) {
+                    notes.push({tick: event.tick, length: event.length, file: tabName(event.file || ''),
+                                line: event.line, column: event.column});
+                }
+            } catch (e) {
+                // a line cut short: the others still count
+            }
+        }
+        return notes;
+    }
+
     // Rewrites a source of the Tev dialect into the one zarvo reads.
     async function convert(tevSource = '') {
         const run = await runProgram(zarvoize, {
@@ -98,5 +126,5 @@ export async function loadCompiler(baseUrl, locale) {
         return {status: run.status, text: converted ? decode(converted) : '', console: consoleText(run)};
     }
 
-    return {compile, convert};
+    return {compile, convert, listNotes};
 }

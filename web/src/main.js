@@ -6,9 +6,10 @@ import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
 import {EditorState} from '@codemirror/state';
 import {EditorView, highlightActiveLine, keymap, lineNumbers} from '@codemirror/view';
 import {loadCompiler, messageLocale} from './compiler.js';
-import {readMidiFile} from './midi_file.js';
+import {readMidiFile, secondsAtTick} from './midi_file.js';
 import {mmlHighlighting} from './mml_language.js';
 import {makePianoRoll} from './piano_roll.js';
+import {playingMarks, playingPlaces, setPlaying} from './playing_marks.js';
 import {markedPlaces, reportMarks, reportRange, setReports} from './report_marks.js';
 import {makeSynth} from './synth.js';
 
@@ -43,6 +44,7 @@ const editorExtensions = (onChange) => [
     keymap.of([...defaultKeymap, ...historyKeymap]),
     mmlHighlighting,
     reportMarks,
+    playingMarks,
     EditorView.lineWrapping,
     EditorView.updateListener.of((update) => update.docChanged && onChange(update.state)),
 ];
@@ -179,8 +181,10 @@ async function compileNow() {
             }));
             source = conversion.text;
         }
-        const result = await compiler.compile({source, name: SONG_TAB, files, options: optionWords()});
+        const request = {source, name: SONG_TAB, files, options: optionWords()};
+        const result = await compiler.compile(request);
         result.conversion = conversion;
+        result.request = request;
         showResult(result);
     })();
     try {
@@ -309,6 +313,7 @@ async function play(fromSeconds = 0) {
         return;
     }
     $('stop').disabled = false;
+    timedNotes(result).catch(() => {});
     try {
         await synth.play(result.midi, fromSeconds);
     } catch (e) {
@@ -319,9 +324,43 @@ async function play(fromSeconds = 0) {
     requestAnimationFrame(followPlayback);
 }
 
+// The notes of a compiled song with their times and places in the source,
+// listed by a second run of the compiler the first time the song plays.
+function timedNotes(result) {
+    if (!result.timedNotes) {
+        result.timedNotes = compilerReady.then((compiler) => compiler.listNotes(result.request)).then((notes) => {
+            const song = readMidiFile(result.midi);
+            const timed = notes.map((note) => ({...note, start: secondsAtTick(song, note.tick),
+                                                end: secondsAtTick(song, note.tick + note.length)}));
+            result.notesReady = timed;
+            return timed;
+        });
+    }
+    return result.timedNotes;
+}
+
+let shownPlaying = '';
+
+// Marks the notes of the song that sound at `seconds` (none: null).
+function showPlaying(seconds) {
+    const result = page.result;
+    const notes = seconds === null || !result || !result.notesReady ? [] : result.notesReady;
+    const places = notes.filter((n) => n.file === SONG_TAB && n.start <= seconds && seconds < n.end);
+    const view = compiledView();
+    const key = `${page.mode}:${page.active}:` + places.map((p) => `${p.line}.${p.column}`).join(',');
+    if (key === shownPlaying) {
+        return;
+    }
+    shownPlaying = key;
+    for (const other of [editor, converted]) {
+        other.dispatch({effects: setPlaying.of(other === view ? places : [])});
+    }
+}
+
 function followPlayback() {
     const seconds = synth.position();
     roll.showPosition(seconds);
+    showPlaying(seconds);
     if (seconds !== null) {
         requestAnimationFrame(followPlayback);
     } else {
@@ -334,6 +373,7 @@ $('stop').onclick = () => {
     synth.stop();
     $('stop').disabled = true;
     roll.showPosition(null);
+    showPlaying(null);
 };
 
 function download(bytes, name, type) {
@@ -463,6 +503,12 @@ window.zarvoPage = {
         return view.state.sliceDoc(from, to);
     },
     convertedText: () => converted.state.doc.toString(),
+    playingPlaces: () => (compiledView() ? playingPlaces(compiledView().state) : []),
+    showPlayingAt: async (seconds) => {
+        await timedNotes(page.result);
+        showPlaying(seconds);
+        return window.zarvoPage.playingPlaces();
+    },
     settled: async () => {
         clearTimeout(compileTimer);
         await compileNow();

@@ -56,6 +56,9 @@ function music(stream, state) {
     if (ch === ',') {
         return 'separator';
     }
+    if (ch === '*' && stream.match(/^[A-Za-z]+/)) {
+        return 'operator'; // an extended command: its name is one word
+    }
     if (/[A-Za-z@<>^&%~!?|{}[\]()_`=*$/]/.test(ch)) {
         return 'operator';
     }

@@ -217,6 +217,25 @@ describe('sound', () => {
         });
     }
 
+    // hello.mml: 100 beats a minute, 48 ticks a beat throughout.
+    const secondsPerTick = 0.6 / 48;
+    for (const seconds of [0.1, 0.65, 1.3, 2.5]) {
+        test(`the notes sounding at ${seconds} s are marked where the source wrote them`, async () => {
+            const native = runNative('zarvo', ['--events=json', 'hello.mml']);
+            const sounding = native.stdout.split('\n').filter((line) => line.startsWith('{'))
+                .map((line) => JSON.parse(line))
+                .filter((e) => e.type === 'note' && e.tick * secondsPerTick <= seconds &&
+                               seconds < (e.tick + e.length) * secondsPerTick);
+            assert.ok(sounding.length > 0);
+            const expected = [...new Set(sounding.map((e) => `${e.line}:${e.column}:${e.name[0].toLowerCase()}`))].sort();
+            await chooseExample('hello.mml');
+            const places = await page.evaluate((s) => window.zarvoPage.showPlayingAt(s), seconds);
+            // hello.mml is ASCII: a byte column is a character column
+            assert.deepEqual(places.map((p) => `${p.line}:${p.column}:${p.text[0].toLowerCase()}`).sort(), expected);
+            assert.equal(await page.$$eval('#editor .cm-zarvo-playing', (marks) => marks.length), expected.length);
+        });
+    }
+
     test('Play starts the live synthesiser, which advances, and the playhead follows it', async () => {
         await chooseExample('band.mml');
         await page.click('#play');
@@ -224,8 +243,10 @@ describe('sound', () => {
         const first = await page.evaluate(() => window.zarvoPage.playbackPosition());
         await page.waitForFunction((t) => window.zarvoPage.playbackPosition() > t + 0.3, {timeout: 30000}, first);
         assert.equal(await page.$eval('#roll .playhead', (e) => e.hidden), false);
+        await page.waitForFunction(() => window.zarvoPage.playingPlaces().length > 0, {timeout: 10000});
         await page.click('#stop');
         await page.waitForFunction(() => window.zarvoPage.playbackPosition() === null, {timeout: 10000});
+        assert.deepEqual(await page.evaluate(() => window.zarvoPage.playingPlaces()), []);
     });
 });
 

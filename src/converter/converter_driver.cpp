@@ -1,6 +1,8 @@
 // The converter program: command line, checks, files and the two steps.
 #include "converter/converter_driver.h"
 
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "platform/replacement_file.h"
 #include "platform/system.h"
 #include "platform/temp_directory.h"
+#include "platform/unnamed_copy.h"
 #include "platform/work_file.h"
 
 namespace converter {
@@ -31,10 +34,11 @@ constexpr int ExitDeclined = 2;
 // destination may lack what the source meant.
 constexpr int ExitConvertedWithReports = 3;
 
-// The conversion holds the source and the text of each step in memory. Tev
-// sources are a few kilobytes; a larger input (or an endless one such as
-// /dev/zero) is refused instead of taking the machine's memory.
-constexpr std::size_t MaxSourceSize = 16 * 1024 * 1024;
+// Tev sources are a few kilobytes; a larger input (or an endless one such as
+// /dev/zero) is refused, and the dry runs' budget grows with the size.
+constexpr std::size_t ConsoleBufferSize = 64 * 1024;
+
+constexpr std::int64_t MaxSourceSize = 16 * 1024 * 1024;
 
 std::string workDirectoryFromEnvironment() {
     std::string directory = platform::temporaryDirectoryFromEnvironment().value_or("");
@@ -67,33 +71,6 @@ void reportFile(const Console& console, std::string_view prefix, const std::stri
 
 void reportCannotOpen(const Console& console, const std::string& name) {
     reportFile(console, CannotOpenPrefix, name);
-}
-
-enum class ReadResult { Read, Failed, TooLarge };
-
-// Reads to the end, or gives up once more than limit bytes have come.
-ReadResult readWholeFile(platform::FileHandle handle, std::string& text,
-                         std::size_t limit = std::string().max_size()) {
-    constexpr long ChunkSize = 65536;
-    std::string chunk(ChunkSize, '\0');
-    for (;;) {
-        const long got = platform::readFile(handle, chunk.data(), ChunkSize);
-        if (got < 0) {
-            return ReadResult::Failed;
-        }
-        if (got == 0) {
-            return ReadResult::Read;
-        }
-        if (static_cast<std::size_t>(got) > limit - text.size()) {
-            return ReadResult::TooLarge;
-        }
-        text.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-}
-
-bool writeWholeFile(platform::FileHandle handle, const std::string& text) {
-    const auto size = static_cast<long>(text.size());
-    return platform::writeFile(handle, text.data(), size) == size;
 }
 
 // Owns an open file and closes it on every way out.
@@ -139,24 +116,67 @@ struct DestinationFile {
     bool commit() { return platform::commitReplacement(file.handle, replacement); }
 };
 
+enum class SourceResult { Ready, Failed, TooLarge, CopyFailed };
+
+// Makes the source readable at any offset with a known size: a regular file
+// as it is, anything else (a pipe, a FIFO, a device) first copied to its end
+// into a work file without a name, which then stands for it.
+SourceResult prepareSource(OpenFile& source, const std::string& workDirectory, std::int64_t& size) {
+    if (!source.isOpen()) {
+        return SourceResult::Failed;
+    }
+    if (!platform::isRegularFile(source.handle)) {
+        platform::FileHandle copy = platform::InvalidHandle;
+        const platform::CopyResult copied =
+            platform::copyIntoUnnamedFile(source.handle, workDirectory, MaxSourceSize, copy);
+        if (copied != platform::CopyResult::Copied) {
+            return copied == platform::CopyResult::TooLong      ? SourceResult::TooLarge
+                   : copied == platform::CopyResult::ReadFailed ? SourceResult::Failed
+                                                                : SourceResult::CopyFailed;
+        }
+        source.close();
+        source.handle = copy;
+    }
+    size = platform::fileSize(source.handle);
+    if (size < 0) {
+        return SourceResult::Failed;
+    }
+    return size > MaxSourceSize ? SourceResult::TooLarge : SourceResult::Ready;
+}
+
+// One step from the file in into the file out (both read and written in
+// blocks); false when the output could not be written to its end.
+bool runFileStep(TranslationState& state, int step, platform::FileHandle in, std::int64_t size,
+                 platform::FileHandle out, bool& readFailed) {
+    if (!state.input.readFile(in, static_cast<std::size_t>(size)) || !state.output.writeFile(out)) {
+        readFailed = true;
+        return false;
+    }
+    runStep(state, step);
+    readFailed = state.input.failed();
+    return state.output.finish();
+}
+
+// existingDestination: the name the destination is found under, empty when
+// there is none.
 int convert(const Console& console, const std::string& sourceName,
-            const std::string& destinationName, const std::string& workDirectory) {
+            const std::string& destinationName, const std::string& existingDestination,
+            const std::string& workDirectory) {
     OpenFile source(platform::openForReading(sourceName));
-    std::string sourceText;
-    const ReadResult read = source.isOpen()
-                                ? readWholeFile(source.handle, sourceText, MaxSourceSize)
-                                : ReadResult::Failed;
-    if (read != ReadResult::Read) {
-        reportFile(console, read == ReadResult::TooLarge ? TooLargePrefix : CannotOpenPrefix,
+    std::int64_t sourceSize = 0;
+    const SourceResult prepared = prepareSource(source, workDirectory, sourceSize);
+    if (prepared == SourceResult::CopyFailed) {
+        console.write(CannotOpenTemporaryText);
+        return ExitFailed;
+    }
+    if (prepared != SourceResult::Ready) {
+        reportFile(console, prepared == SourceResult::TooLarge ? TooLargePrefix : CannotOpenPrefix,
                    sourceName);
         return ExitFailed;
     }
     // An existing destination is overwritten under the name it really has.
-    std::string destinationPath = platform::findExistingName(destinationName);
-    if (destinationPath.empty()) {
-        destinationPath = destinationName;
-    }
-    DestinationFile destination(destinationPath, workDirectory);
+    DestinationFile destination(existingDestination.empty() ? destinationName : existingDestination,
+                                workDirectory);
     if (!destination.file.isOpen()) {
         reportCannotOpen(console, destinationName);
         return ExitFailed;
@@ -169,30 +189,39 @@ int convert(const Console& console, const std::string& sourceName,
 
     TranslationState state;
     state.console = console;
-    state.dryRunBudget = dryRunBudgetFor(sourceText.size());
+    state.dryRunBudget = dryRunBudgetFor(static_cast<std::size_t>(sourceSize));
 
     console.write(Step1Text);
-    const std::string translated = runStep1(state, sourceText);
+    bool readFailed = false;
+    const bool temporaryWritten =
+        runFileStep(state, 1, source.handle, sourceSize, temporary.file.handle, readFailed);
     if (state.expansionTooLarge) {
         reportOmitted(state);
         return ExitFailed;
     }
-    std::string temporaryText;
-    if (!writeWholeFile(temporary.file.handle, translated) ||
-        !platform::seekFile(temporary.file.handle, 0) ||
-        readWholeFile(temporary.file.handle, temporaryText) != ReadResult::Read) {
+    if (readFailed) {
+        reportCannotOpen(console, sourceName);
+        return ExitFailed;
+    }
+    if (!temporaryWritten) {
         console.write(CannotOpenTemporaryText);
         return ExitFailed;
     }
 
     console.write(Step2Text);
     source.close();
-    const std::string converted = runStep2(state, temporaryText);
+    const auto temporarySize = static_cast<std::int64_t>(state.output.size());
+    const bool destinationWritten = runFileStep(state, 2, temporary.file.handle, temporarySize,
+                                                destination.file.handle, readFailed);
     reportOmitted(state);
     if (state.expansionTooLarge) {
         return ExitFailed;
     }
-    if (!writeWholeFile(destination.file.handle, converted) || !destination.commit()) {
+    if (readFailed) {
+        console.write(CannotOpenTemporaryText);
+        return ExitFailed;
+    }
+    if (!destinationWritten || !destination.commit()) {
         reportFile(console, CannotWritePrefix, destinationName);
         return ExitFailed;
     }
@@ -210,6 +239,10 @@ int convert(const Console& console, const std::string& sourceName,
 int runZarvoize(int argc, char** argv) {
     using namespace converter;
     platform::reserveStandardStreams();
+    // The progress letters come one per statement: gathered into large
+    // writes instead of a system call each (the prompt and the end flush).
+    static std::array<char, ConsoleBufferSize> consoleBuffer;
+    std::setvbuf(stdout, consoleBuffer.data(), _IOFBF, consoleBuffer.size());
     const Console console;
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) {
@@ -245,15 +278,20 @@ int runZarvoize(int argc, char** argv) {
     // Names that differ may still lead to the source itself (another
     // spelling that the case-insensitive lookup finds, or a link), which the
     // conversion would then destroy.
+    // Looked up once (a name not found as written is looked for in its
+    // directory ignoring case).
+    const std::string existingDestination = platform::findExistingName(names.destinationName);
     if (sameFileName(names.sourceName, names.destinationName) ||
-        platform::sameExistingFile(names.sourceName, names.destinationName)) {
+        (!existingDestination.empty() &&
+         platform::sameExistingFile(names.sourceName, existingDestination))) {
         console.write(SameNameText);
         return ExitFailed;
     }
-    if (platform::fileExists(names.destinationName) && askOverwrite(console) == 'N') {
+    if (!existingDestination.empty() && askOverwrite(console) == 'N') {
         return ExitDeclined;
     }
-    const int status = convert(console, names.sourceName, names.destinationName, workDirectory);
+    const int status = convert(console, names.sourceName, names.destinationName,
+                               existingDestination, workDirectory);
     console.flush();
     return status;
 }

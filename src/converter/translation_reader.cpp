@@ -82,7 +82,7 @@ void returnTo(TranslationState& s, const ReadMark& mark) {
     s.position = mark.position;
     s.line = mark.line;
     if (s.output.size() > mark.outputSize) {
-        s.output.resize(mark.outputSize);
+        s.output.truncate(mark.outputSize);
     }
 }
 
@@ -90,7 +90,7 @@ int readRaw(TranslationState& s) {
     if (s.position >= s.input.size()) {
         return EndOfInput;
     }
-    const int ch = static_cast<unsigned char>(s.input[s.position++]);
+    const int ch = s.input.at(s.position++);
     if (ch == '\n') {
         ++s.line;
     }
@@ -99,7 +99,7 @@ int readRaw(TranslationState& s) {
 
 void writeChar(TranslationState& s, int ch) {
     if (s.outputOn) {
-        s.output.push_back(static_cast<char>(ch));
+        s.output.put(static_cast<char>(ch));
     }
 }
 

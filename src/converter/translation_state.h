@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "converter/converter_console.h"
+#include "converter/text_input.h"
+#include "converter/text_output.h"
 
 namespace converter {
 
@@ -73,11 +75,11 @@ struct TranslationState {
     int macroOrdinal = 0;
 
     // The text being read, the reading position in it and the line counter.
-    std::string_view input;
+    TextInput input;
     std::size_t position = 0;
     long line = 1;
 
-    std::string output;
+    TextOutput output;
     Console console;
     long reports = 0;  // shown or not (see converter_reports.h)
     // What dry runs may still read; once spent, no further dry run is made.

@@ -129,12 +129,12 @@ StatementRule findStatementRule(int upper, int step) {
     return step == 1 ? unknownStatementStep1 : unknownStatementStep2;
 }
 
-std::string runStep(TranslationState& s, std::string_view text, int step) {
+}  // namespace
+
+void runStep(TranslationState& s, int step) {
     s.step = step;
-    s.input = text;
     s.position = 0;
     s.macroOrdinal = 0;
-    s.output.clear();
     s.outputOn = true;
     for (;;) {
         const int kind = readNonBlank(s);
@@ -143,24 +143,32 @@ std::string runStep(TranslationState& s, std::string_view text, int step) {
         }
         const int upper = upperAscii(kind);
         s.console.writeChar(upper);
-        s.console.flush();
         skipThrough(s, ':');
         findStatementRule(upper, step)(s, kind);
     }
     s.line = 1;
-    std::string result;
-    result.swap(s.output);
-    return result;
+}
+
+namespace {
+
+std::string runStepInMemory(TranslationState& s, std::string_view text, int step) {
+    s.input.readMemory(text);
+    if (!s.output.writeMemory()) {
+        return {};
+    }
+    runStep(s, step);
+    s.output.finish();
+    return s.output.takeText();
 }
 
 }  // namespace
 
 std::string runStep1(TranslationState& s, std::string_view source) {
-    return runStep(s, source, 1);
+    return runStepInMemory(s, source, 1);
 }
 
 std::string runStep2(TranslationState& s, std::string_view temporary) {
-    return runStep(s, temporary, 2);
+    return runStepInMemory(s, temporary, 2);
 }
 
 }  // namespace converter

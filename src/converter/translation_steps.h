@@ -10,8 +10,12 @@
 
 namespace converter {
 
-// Both give the translated text; the state carries over from step 1 to
-// step 2 and must not be touched in between.
+// Runs step 1 or 2 from s.input into s.output, which the caller has set up
+// (and finishes). The state carries over from step 1 to step 2 and must not
+// be touched in between.
+void runStep(TranslationState& s, int step);
+
+// The same for texts in memory: both give the translated text.
 std::string runStep1(TranslationState& s, std::string_view source);
 std::string runStep2(TranslationState& s, std::string_view temporary);
 

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,8 +332,10 @@ TEST(Zarvoize, RhythmStrikesWithoutRTakeNoTime) {
 // full console pipe while this test waits for the lock as such a run would.
 TEST(Zarvoize, WorkFileHasNoNameWhileItIsUsed) {
     ScratchDir dir;
+    // More progress letters than the console's buffer and the pipe hold
+    // together.
     std::string source;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         source += "A:;";
     }
     dir.write("song.mml", source);
@@ -351,7 +354,7 @@ TEST(Zarvoize, WorkFileHasNoNameWhileItIsUsed) {
         ::_exit(127);
     }
     ::close(console[1]);
-    // The first letter of step 1 comes after the work file is open, and the
+    // The first letters of step 1 come after the work file is open, and the
     // rest of the output does not fit into the pipe: the converter waits
     // here with its work file open.
     std::string out;
@@ -475,3 +478,29 @@ TEST(Zarvoize, DryRunsWithoutEndStop) {
               Banner + "Step 1 -> " + std::string(20, 'M') + "P\nマクロの展開が大きすぎます\n");
     EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"tev.mml"});
 }
+
+namespace {
+
+// A source that is no regular file is read to its end first, and converts
+// as the same text in a file does.
+TEST(Zarvoize, AFifoSourceConvertsAsAFileDoes) {
+    ScratchDir dir;
+    std::string tev;
+    for (int i = 0; i < 5000; ++i) {
+        tev += "M:1,o5 c @83 d;\nP: o4 l8 cdefgab>c< @3 v12 M1 r4;\n";
+    }
+    dir.write("file.mml", tev);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.mml").c_str(), 0600), 0);
+    const e2e::RunResult fromFile = zarvoize(dir, {"file.mml", "a.mml"});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.out;
+    std::thread writer([&] { std::ofstream(dir.file("fifo.mml"), std::ios::binary) << tev; });
+    const e2e::RunResult fromFifo = zarvoize(dir, {"fifo.mml", "b.mml"});
+    writer.join();
+    EXPECT_EQ(fromFifo.status, 0) << fromFifo.out;
+    EXPECT_TRUE(dir.read("a.mml") == dir.read("b.mml"));
+    EXPECT_EQ(fromFifo.out.substr(fromFifo.out.size() - 15), "\nCreated b.mml\n");
+    EXPECT_EQ(e2e::directoryEntries(dir.path()),
+              (std::set<std::string>{"a.mml", "b.mml", "fifo.mml", "file.mml"}));
+}
+
+}  // namespace

@@ -51,6 +51,12 @@ bool isMidiName(std::string_view name) {
     return false;
 }
 
+// The names that the compiler takes for its output rather than for a source.
+bool isOutputWord(std::string_view name) {
+    return endsWithIgnoringCase(name, ".mid") || endsWithIgnoringCase(name, ".std") ||
+           endsWithIgnoringCase(name, ".mff");
+}
+
 // The file names among the words, as the option parser tells them apart.
 std::vector<std::string> fileWords(const std::vector<std::string>& words) {
     std::vector<std::string> files;
@@ -287,7 +293,7 @@ int playCopy(const std::vector<std::uint8_t>& bytes) {
 int inspectSource(const InspectionRequest& request, const std::vector<std::string>& files) {
     bool outputNamed = false;
     for (const std::string& file : files) {
-        outputNamed = outputNamed || isMidiName(file);
+        outputNamed = outputNamed || isOutputWord(file);
     }
     std::vector<std::uint8_t> bytes;
     bool read = false;

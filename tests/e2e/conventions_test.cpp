@@ -360,6 +360,7 @@ TEST(Conventions, InstallIntoAPrefix) {
         {"share/doc/zarvo/README.md", "README.md"},
         {"share/doc/zarvo/LICENSE", "LICENSE"},
         {"share/doc/zarvo/ZARVOIZE.DOC", "docs/ZARVOIZE.DOC"},
+        {"share/doc/zarvo/band-roll.svg", "docs/band-roll.svg"},
         {"share/doc/zarvo/examples/band.mml", "examples/band.mml"},
         {"share/doc/zarvo/examples/README.md", "examples/README.md"},
         {"share/bash-completion/completions/zarvo", "completion/zarvo.bash"},

@@ -503,6 +503,7 @@ window.zarvoPage = {
         return view.state.sliceDoc(from, to);
     },
     convertedText: () => converted.state.doc.toString(),
+    songText: () => page.tabs[0].text,
     playingPlaces: () => (compiledView() ? playingPlaces(compiledView().state) : []),
     showPlayingAt: async (seconds) => {
         await timedNotes(page.result);

@@ -198,6 +198,75 @@ describe('the editor', () => {
     });
 });
 
+describe('the controls', () => {
+    // What a click on a download button hands to the browser: the file's name
+    // and bytes.
+    async function downloaded(button) {
+        await page.evaluate(() => {
+            window.lastDownload = null;
+            HTMLAnchorElement.prototype.click = function () {
+                window.lastDownload = {name: this.download, href: this.href};
+            };
+        });
+        await page.click(button);
+        await page.waitForFunction(() => window.lastDownload !== null, {timeout: 60000});
+        return page.evaluate(async () => {
+            const {name, href} = window.lastDownload;
+            return {name, bytes: Array.from(new Uint8Array(await (await fetch(href)).arrayBuffer()))};
+        });
+    }
+
+    test('MID downloads the compiled file and WAV a render of it', async () => {
+        await chooseExample('hello.mml');
+        const native = runNative('zarvo', ['hello.mml']);
+        const mid = await downloaded('#download-mid');
+        assert.equal(mid.name, 'song.MID');
+        assert.deepEqual(Buffer.from(mid.bytes), native.files['hello.MID']);
+        const wav = Buffer.from((await downloaded('#download-wav')).bytes);
+        assert.equal(wav.toString('latin1', 0, 4), 'RIFF');
+        assert.equal(wav.toString('latin1', 8, 12), 'WAVE');
+        assert.equal(wav.readUInt32LE(4), wav.length - 8);
+        // hello.mml lasts 4.8 s at 100 beats a minute; the render adds the release
+        const channels = wav.readUInt16LE(22);
+        const rate = wav.readUInt32LE(24);
+        const bits = wav.readUInt16LE(34);
+        const seconds = (wav.length - 44) / (channels * rate * bits / 8);
+        assert.ok(seconds > 4.8 && seconds < 8, `${seconds} s`);
+    });
+
+    test('the options field is given to the compiler', async () => {
+        await chooseExample('hello.mml');
+        await page.click('#options');
+        await page.keyboard.type('/F0 /D96');
+        const outcome = await settled();
+        const native = runNative('zarvo', ['/F0', '/D96', 'hello.mml']);
+        assert.deepEqual(Buffer.from(outcome.midi), native.files['hello.MID']);
+        await page.click('#options', {clickCount: 3});
+        await page.keyboard.press('Backspace');
+        await settled();
+    });
+
+    test('an example that includes another opens it as a tab and compiles with it', async () => {
+        const outcome = await chooseExample('macro_song.mml');
+        const tabs = await page.$$eval('#tabs button:not(.close)', (b) => b.map((x) => x.textContent));
+        const include = exampleText('macro_song.mml').match(/^N:([^;]+);/m)[1];
+        assert.ok(exampleNames.includes(include), include);
+        assert.deepEqual(tabs.slice(0, 2), ['song.mml', include]);
+        const native = runNative('zarvo', ['macro_song.mml']);
+        assert.deepEqual(Buffer.from(outcome.midi), native.files['macro_song.MID']);
+    });
+
+    test('the song is kept in the browser and comes back after a reload', async () => {
+        await typeSong('P: c d e f g a b;');
+        await page.waitForFunction(() => (localStorage.getItem('zarvo-playground') || '').includes('a b;'));
+        await page.reload();
+        await page.evaluate(() => window.zarvo.ready);
+        const outcome = await settled();
+        assert.equal(outcome.status, 0);
+        assert.equal(await page.evaluate(() => window.zarvoPage.songText()), 'P: c d e f g a b;');
+    });
+});
+
 describe('sound', () => {
     const cases = [
         {name: 'a melody', source: exampleText('hello.mml'), audible: true},
@@ -244,6 +313,22 @@ describe('sound', () => {
         await page.waitForFunction((t) => window.zarvoPage.playbackPosition() > t + 0.3, {timeout: 30000}, first);
         assert.equal(await page.$eval('#roll .playhead', (e) => e.hidden), false);
         await page.waitForFunction(() => window.zarvoPage.playingPlaces().length > 0, {timeout: 10000});
+        // a click in the piano roll plays from there: the playhead jumps to it
+        await page.evaluate(() => {
+            document.querySelector('#roll').scrollLeft = 0;
+        });
+        const box = await page.$eval('#roll canvas', (c) => {
+            const r = c.getBoundingClientRect();
+            return {x: r.left, y: r.top, height: r.height, visible: c.parentElement.clientWidth};
+        });
+        const x = Math.round(box.visible * 0.6);
+        const before = await page.evaluate(() => window.zarvoPage.playbackPosition());
+        await page.mouse.click(box.x + x, box.y + box.height / 2);
+        await page.waitForFunction((at) => {
+            const left = parseFloat(document.querySelector('#roll .playhead').style.left);
+            return left >= at - 2 && left < at + 60;
+        }, {timeout: 10000}, x);
+        assert.ok(await page.evaluate(() => window.zarvoPage.playbackPosition()) > before);
         await page.click('#stop');
         await page.waitForFunction(() => window.zarvoPage.playbackPosition() === null, {timeout: 10000});
         assert.deepEqual(await page.evaluate(() => window.zarvoPage.playingPlaces()), []);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -213,6 +214,24 @@ bool copyToDevice(FileHandle assembly, FileHandle device) {
     return true;
 }
 
+// Puts the file named name in the place of target: exchanged with an
+// existing target, and the older file then removed. A plain rename over the
+// target would do the same, but ext4 then writes the new file out at once,
+// which cost more than the rest of a small run; a missing target, and a file
+// system that cannot exchange names, get the rename.
+bool replaceExisting(const std::string& name, const std::string& target) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(name.c_str());
+        return true;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+#endif
+    return ::rename(name.c_str(), target.c_str()) == 0;
+}
+
 #if defined(O_TMPFILE) && defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define ZARVO_HAVE_UNNAMED_OUTPUT 1
 
@@ -265,7 +284,7 @@ bool commitUnnamed(FileHandle handle, const Replacement& file) {
             }
             return false;
         }
-        if (::rename(name.c_str(), file.target.c_str()) != 0) {
+        if (!replaceExisting(name, file.target)) {
             ::unlink(name.c_str());
             return false;
         }
@@ -398,8 +417,7 @@ bool commitReplacement(FileHandle handle, Replacement& file) {
         return true;
     }
 #endif
-    if (file.way != Replacement::Way::Named ||
-        ::rename(file.temporaryPath.c_str(), file.target.c_str()) != 0) {
+    if (file.way != Replacement::Way::Named || !replaceExisting(file.temporaryPath, file.target)) {
         return false;
     }
     // The rename itself is not committed: after a crash the name leads to

@@ -6,6 +6,8 @@ import {Sequencer, WorkletSynthesizer} from 'spessasynth_lib';
 
 const RENDER_RATE = 44100;
 const RENDER_BLOCK = 128;
+// A long render gives the page a turn after each slice of this many samples.
+const RENDER_SLICE = RENDER_BLOCK * 512;
 // What rings on after the last event of a song when it is rendered whole.
 const RELEASE_SECONDS = 1.5;
 
@@ -68,6 +70,9 @@ export function makeSynth(baseUrl) {
         for (let done = 0; done < length; done += RENDER_BLOCK) {
             sequencer.processTick();
             synth.process(left, right, done, Math.min(RENDER_BLOCK, length - done));
+            if (done % RENDER_SLICE < RENDER_BLOCK && done > 0) {
+                await new Promise((resolve) => setTimeout(resolve, 0)); // the page stays responsive
+            }
         }
         return {left, right, sampleRate: RENDER_RATE};
     }

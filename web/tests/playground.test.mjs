@@ -256,6 +256,39 @@ describe('the controls', () => {
         assert.deepEqual(Buffer.from(outcome.midi), native.files['macro_song.MID']);
     });
 
+    test('a MIDI file opened beside the song is imported as the native build imports it', async () => {
+        const beat = runNative('zarvo', ['hello.mml']).files['hello.MID'];
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvo-open-'));
+        try {
+            fs.writeFileSync(path.join(dir, 'beat.mid'), beat);
+            const song = 'N:beat.mid,1;\nP: c;';
+            await typeSong(song);
+            const input = await page.$('#tabs input[type=file]');
+            await input.uploadFile(path.join(dir, 'beat.mid'));
+            await page.waitForFunction(() => [...document.querySelectorAll('#tabs button')]
+                .some((b) => b.textContent === 'beat.mid'));
+            const outcome = await settled();
+            const native = runNative('zarvo', ['song.mml'], {'song.mml': song, 'beat.mid': beat});
+            assert.equal(native.status, 0);
+            assert.deepEqual(Buffer.from(outcome.midi), native.files['song.MID']);
+        } finally {
+            fs.rmSync(dir, {recursive: true, force: true});
+        }
+        await chooseExample('hello.mml');
+    });
+
+    test('a sound font of the user\'s own is used for what plays next', async () => {
+        await chooseExample('hello.mml');
+        const input = await page.$('#soundfont');
+        await input.uploadFile('/usr/share/sounds/sf2/TimGM6mb.sf2');
+        await page.waitForFunction(() => document.querySelector('#status').textContent === 'sound font: TimGM6mb.sf2');
+        const level = await page.evaluate(async () => {
+            const result = await window.zarvo.compile({source: 'P: o4 c1;'});
+            return window.zarvo.render(result.midi, 1);
+        });
+        assert.ok(level.rms > 0.002, JSON.stringify(level));
+    });
+
     test('the song is kept in the browser and comes back after a reload', async () => {
         await typeSong('P: c d e f g a b;');
         await page.waitForFunction(() => (localStorage.getItem('zarvo-playground') || '').includes('a b;'));

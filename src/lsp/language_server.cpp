@@ -22,7 +22,6 @@ constexpr int InternalError = -32603;
 constexpr int ServerNotInitialized = -32002;
 
 constexpr const char* CompileToFileCommand = "zarvo.compileToFile";
-constexpr const char* ServerVersion = "1.0";
 
 // The protocol's kinds of symbols and completion items.
 constexpr int SymbolFile = 1;
@@ -249,7 +248,7 @@ struct ServerMethods {
             {"executeCommandProvider", {{"commands", {CompileToFileCommand}}}},
         };
         return {{{"capabilities", capabilities},
-                 {"serverInfo", {{"name", "zarvo-lsp"}, {"version", ServerVersion}}}},
+                 {"serverInfo", {{"name", "zarvo-lsp"}, {"version", LanguageServerVersion}}}},
                 std::nullopt};
     }
 

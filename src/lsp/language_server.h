@@ -14,6 +14,9 @@
 #include "lsp/text_positions.h"
 #include "lsp/workspace.h"
 
+// As the client's log and --version show it.
+inline constexpr const char* LanguageServerVersion = "1.0";
+
 struct ServerSettings {
     int compileTimeoutMilliseconds = 5000;
 };

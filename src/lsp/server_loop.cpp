@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/licence.h"
 #include "lsp/language_server.h"
 #include "lsp/message_framing.h"
 
@@ -21,9 +22,11 @@ namespace {
 constexpr int QuietMilliseconds = 60;
 
 constexpr const char* UsageText =
-    "usage: zarvo-lsp\n"
+    "usage: zarvo-lsp [--stdio]\n"
+    "       zarvo-lsp --help | --version\n"
     "The language server of zarvo's MML: it speaks the Language Server Protocol\n"
-    "on standard input and output. An editor starts it (see the documentation).\n";
+    "on standard input and output. An editor starts it (see zarvo-lsp(1) and\n"
+    "docs/editors.md).\n";
 
 bool writeAll(int output, const std::string& bytes) {
     std::size_t written = 0;
@@ -96,8 +99,14 @@ int runLanguageServer(int argc, char** argv) {
         if (std::strcmp(argv[i], "--stdio") == 0) {
             continue;
         }
-        std::fputs(UsageText, std::strcmp(argv[i], "--help") == 0 ? stdout : stderr);
-        return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zarvo-lsp %s\n", LanguageServerVersion);
+            std::fwrite(LicenceNotice.data(), 1, LicenceNotice.size(), stdout);
+            return 0;
+        }
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        std::fputs(UsageText, help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     // A client that closes its end must not kill the server with SIGPIPE in
     // the middle of a write; the write fails and the loop ends.

@@ -366,6 +366,7 @@ TEST(Conventions, InstallIntoAPrefix) {
         {"share/bash-completion/completions/zarvo", "completion/zarvo.bash"},
         {"share/bash-completion/completions/zarvoize", "completion/zarvo.bash"},
         {"bin/zarvo-lsp", ""},
+        {"share/man/man1/zarvo-lsp.1", "docs/zarvo-lsp.1"},
         {"share/vim/vimfiles/syntax/mml.vim", "editors/vim/syntax/mml.vim"},
         {"share/vim/vimfiles/ftdetect/mml.vim", "editors/vim/ftdetect/mml.vim"},
         {"share/vim/vimfiles/ftplugin/mml.vim", "editors/vim/ftplugin/mml.vim"},
@@ -413,7 +414,7 @@ TEST(Conventions, ManualPagesFormatWithoutWarnings) {
         GTEST_SKIP() << "man is not installed";
     }
     ScratchDir dir;
-    for (const std::string page : {"zarvo", "zarvoize"}) {
+    for (const std::string page : {"zarvo", "zarvoize", "zarvo-lsp"}) {
         SCOPED_TRACE(page);
         const std::string path = std::string(ZARVO_SOURCE_DIR) + "/docs/" + page + ".1";
         e2e::RunResult r =

@@ -226,4 +226,41 @@ TEST(ServerProgram, AnEditorSessionOnAnExampleSong) {
     EXPECT_EQ(server.wait(), 0);
 }
 
+// The words on the command line: what an editor passes, and what a person
+// typing the name gets.
+TEST(ServerProgram, CommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "usage: zarvo-lsp [--stdio]\n", ""},
+        {{"-h"}, 0, "usage: zarvo-lsp [--stdio]\n", ""},
+        {{"--version"}, 0, "zarvo-lsp 1.0\nCopyright (c) 2026 the zarvo authors\n", ""},
+        {{"--stdio", "--version"}, 0, "zarvo-lsp 1.0\n", ""},
+        {{"--frobnicate"}, 2, "", "usage: zarvo-lsp [--stdio]\n"},
+        // No client: the input ends at once, without an exit.
+        {{"--stdio"}, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        ScratchDir dir;
+        std::string command = std::string("'") + ZARVO_LSP_BINARY + "'";
+        for (const std::string& arg : c.args) {
+            command += " " + arg;
+        }
+        command += " < /dev/null > '" + dir.file("out") + "' 2> '" + dir.file("err") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_TRUE(dir.read("out").starts_with(c.outStart)) << dir.read("out");
+        EXPECT_TRUE(dir.read("err").starts_with(c.errStart)) << dir.read("err");
+        if (c.outStart.empty()) {
+            EXPECT_EQ(dir.read("out"), "");
+        }
+    }
+}
+
 }  // namespace

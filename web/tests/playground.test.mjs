@@ -183,6 +183,23 @@ describe('the editor', () => {
         assert.equal(selected, '0');
     });
 
+    test('in Tev mode a mistake is marked in the converted text, where zarvo reports it', async () => {
+        await chooseExample('tev_song.mml');
+        const tev = 'P: o4 c d e o12 c;';
+        const outcome = await typeSong(tev);
+        assert.equal(outcome.status, 2);
+        const converted = runNative('zarvoize', ['tev.mml', 'converted.mml'], {'tev.mml': tev});
+        const text = converted.files['converted.mml'].toString('utf8');
+        assert.equal(await page.evaluate(() => window.zarvoPage.convertedText()), text);
+        const report = JSON.parse(runNative('zarvo', ['--message-format=json', 'converted.mml'],
+                                            {'converted.mml': text}).stdout.split('\n')[0]);
+        const places = await page.evaluate(() => window.zarvoPage.markedPlaces());
+        assert.deepEqual(places, [{line: report.line, column: report.column, length: 1,
+                                   text: text.split('\n')[report.line - 1][report.column - 1]}]);
+        assert.equal(await page.$$eval('#editor .cm-zarvo-error', (marks) => marks.length), 0);
+        assert.equal(await page.$$eval('#converted .cm-zarvo-error', (marks) => marks.length), 1);
+    });
+
     test('an example in the Tev dialect is converted as zarvoize converts it and compiled', async () => {
         const outcome = await chooseExample('tev_song.mml');
         assert.equal(await page.$eval('#mode', (e) => e.value), 'tev');

@@ -35,7 +35,7 @@ window.zarvo = {
 
 // tabs: [{name, text}] for sources, [{name, bytes}] for imported MIDI files;
 // the first one is the song.
-const page = {tabs: [{name: SONG_TAB, text: ''}], active: 0, mode: 'zarvo', options: '', result: null};
+const page = {tabs: [{name: SONG_TAB, text: ''}], active: 0, mode: 'zarvo', options: '', result: null, lastSong: null};
 
 const editorExtensions = (onChange) => [
     lineNumbers(),
@@ -200,6 +200,10 @@ async function compileNow() {
 
 function showResult(result) {
     page.result = result;
+    if (result.midi) {
+        // what the piano roll shows and Play plays while the song has errors
+        page.lastSong = result;
+    }
     const status = $('status');
     const errors = result.messages.filter((m) => m.severity === 'error').length;
     const warnings = result.messages.length - errors;
@@ -215,9 +219,10 @@ function showResult(result) {
                              ` (${result.milliseconds.toFixed(1)} ms)`;
         status.className = 'error';
     }
-    for (const id of ['play', 'download-mid', 'download-wav']) {
+    for (const id of ['download-mid', 'download-wav']) {
         $(id).disabled = !result.midi;
     }
+    $('play').disabled = !page.lastSong;
     if (result.midi) {
         roll.draw(readMidiFile(result.midi));
     }
@@ -301,15 +306,11 @@ function selectReport(message) {
 
 // ---- playing ------------------------------------------------------------
 
-const roll = makePianoRoll($('roll'), (seconds) => {
-    if (page.result && page.result.midi) {
-        play(seconds);
-    }
-});
+const roll = makePianoRoll($('roll'), (seconds) => play(seconds));
 
 async function play(fromSeconds = 0) {
-    const result = page.result;
-    if (!result || !result.midi) {
+    const result = page.lastSong;
+    if (!result) {
         return;
     }
     $('stop').disabled = false;
@@ -343,7 +344,8 @@ let shownPlaying = '';
 
 // Marks the notes of the song that sound at `seconds` (none: null).
 function showPlaying(seconds) {
-    const result = page.result;
+    // the notes of a song edited since are not marked: their places moved
+    const result = page.result === page.lastSong ? page.result : null;
     const notes = seconds === null || !result || !result.notesReady ? [] : result.notesReady;
     const places = notes.filter((n) => n.file === SONG_TAB && n.start <= seconds && seconds < n.end);
     const view = compiledView();
@@ -506,7 +508,7 @@ window.zarvoPage = {
     songText: () => page.tabs[0].text,
     playingPlaces: () => (compiledView() ? playingPlaces(compiledView().state) : []),
     showPlayingAt: async (seconds) => {
-        await timedNotes(page.result);
+        await timedNotes(page.lastSong);
         showPlaying(seconds);
         return window.zarvoPage.playingPlaces();
     },

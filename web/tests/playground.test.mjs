@@ -28,7 +28,8 @@ let page;
 const requests = [];
 const failures = [];
 
-// The native program run in a fresh directory holding the example files.
+// The native program run in a fresh directory holding the example files, in
+// the environment the page gives its programs.
 function runNative(program, args, extraFiles = {}) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvo-page-'));
     try {
@@ -38,7 +39,9 @@ function runNative(program, args, extraFiles = {}) {
         for (const [name, text] of Object.entries(extraFiles)) {
             fs.writeFileSync(path.join(dir, name), text);
         }
-        const run = spawnSync(path.join(nativeDir, program), args, {cwd: dir, env: {TMP: dir}, encoding: 'buffer'});
+        // the page runs its programs with the language of the browser, English here
+        const run = spawnSync(path.join(nativeDir, program), args,
+                              {cwd: dir, env: {TMP: dir, LANG: 'en_US.UTF-8'}, encoding: 'buffer'});
         const files = {};
         for (const name of fs.readdirSync(dir)) {
             files[name] = fs.readFileSync(path.join(dir, name));
@@ -382,6 +385,17 @@ describe('sound', () => {
         await page.click('#stop');
         await page.waitForFunction(() => window.zarvoPage.playbackPosition() === null, {timeout: 10000});
         assert.deepEqual(await page.evaluate(() => window.zarvoPage.playingPlaces()), []);
+    });
+
+    test('while the source has a mistake, Play plays the last song that compiled, and nothing downloads', async () => {
+        await chooseExample('hello.mml');
+        await typeSong('P: c d @300 e;');
+        assert.deepEqual(await page.$$eval('#play, #download-mid, #download-wav', (b) => b.map((x) => x.disabled)),
+                         [false, true, true]);
+        await page.click('#play');
+        await page.waitForFunction(() => window.zarvoPage.playbackPosition() > 0.3, {timeout: 30000});
+        assert.deepEqual(await page.evaluate(() => window.zarvoPage.playingPlaces()), []);
+        await page.click('#stop');
     });
 });
 

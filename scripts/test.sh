@@ -39,6 +39,14 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     [ -f /usr/share/sounds/sf2/TimGM6mb.sf2 ] || need="$need timgm6mb-soundfont"
     [ -d /usr/share/fonts/opentype/ipafont-gothic ] || need="$need fonts-ipafont-gothic"
 fi
+# Likewise the Debian package, built, checked by lintian and tried out at the
+# end: dpkg-buildpackage insists on build-essential as well.
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    command -v dpkg-buildpackage >/dev/null 2>&1 || need="$need dpkg-dev"
+    command -v dh >/dev/null 2>&1 || need="$need debhelper"
+    command -v lintian >/dev/null 2>&1 || need="$need lintian"
+    dpkg -s build-essential >/dev/null 2>&1 || need="$need build-essential"
+fi
 if [ -n "$need" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing:$need (log: $logs/install.log)"
@@ -142,3 +150,20 @@ step build-asan cmake --build build-asan -j "$jobs" --target zarvo
 echo "sanitizer build: ok (log: $logs/build-asan.log)"
 step random-sources python3 tests/fuzz/random_sources.py build-asan/zarvo 1 500
 echo "random sources on the sanitizer build: $(tail -n 1 "$logs/random-sources.log") (log: $logs/random-sources.log)"
+
+# The Debian package, built as dpkg-buildpackage -us -uc -b builds it (its
+# build runs the tests once more), checked by lintian, unpacked into a
+# temporary root, and an example song compiled by the program installed
+# there.
+status=0
+sh tests/package/check_package.sh . --with-tests "$(pwd)/$logs/package-build.log" >"$logs/package.log" 2>&1 ||
+    status=$?
+case $status in
+0) echo "$(tail -n 1 "$logs/package.log") (logs: $logs/package.log, $logs/package-build.log)" ;;
+77) echo "package: $(tail -n 1 "$logs/package.log"), so the package is not built (log: $logs/package.log)" ;;
+*)
+    echo "package: FAILED (status $status); the end of $logs/package.log:"
+    tail -n 60 "$logs/package.log" | sed 's/^/    /'
+    exit 1
+    ;;
+esac

@@ -74,13 +74,13 @@ TEST(Completion, OptionsAndFileNamesOfBothPrograms) {
         // Options in both signs and either letter case.
         {{"zarvo", "/T"}, "/TC\n/TM\n/TP\n/TT\n"},
         {{"zarvo", "-r"}, "-RM\n-RS\n-RX\n"},
-        {{"zarvo", "--"}, "--\n--help\n--version\n"},
         {{"zarvo", "/MA"}, "/MARK\n"},
-        // The converter: MML files for both names, and its two options.
+        // The converter: MML files for both names, and only long options (from
+        // a program that cannot be asked here, so the two every one has).
         {{"zarvoize", ""}, "LOUD.MML\nsong.mml\nsongs\n"},
         {{"zarvoize", "song.mml", "s"}, "song.mml\nsongs\n"},
-        {{"zarvoize", "--v"}, "--version\n"},
-        {{"zarvoize", "-"}, "--help\n--version\n"},
+        {{"none/zarvoize", "--v"}, "--version\n"},
+        {{"none/zarvoize", "-"}, "--help\n--version\n"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -66,6 +66,9 @@ lintian --fail-on error "$work/zarvo_${version}_$arch.changes" >"$work/lintian.l
     { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
 grep '^[EW]:' "$work/lintian.log" || true
 
+# The programs use the system's libraries, so that their updates reach them.
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on the C library"
+
 # What the package holds.
 root=$work/root
 dpkg-deb -x "$deb" "$root"

@@ -112,4 +112,17 @@ TEST(Diagnostics, ATextChangeCompilesTheSongsThatIncludeIt) {
     }
 }
 
+TEST(Diagnostics, ADocumentThatIsNoFileIsCompiledToo) {
+    Session session;
+    session.start();
+    session.open("untitled:Untitled-1", "P: c d V300;");
+    const std::vector<json> published = session.compile();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0]["params"]["uri"], "untitled:Untitled-1");
+    const json& diagnostics = published[0]["params"]["diagnostics"];
+    ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+    EXPECT_EQ(diagnostics[0]["code"], "E020");
+    EXPECT_EQ(diagnostics[0]["range"], range(0, 10, 0, 11));
+}
+
 }  // namespace

@@ -118,8 +118,17 @@ void layOut(const CompileJob& job, const std::string& privateDirectory) {
     if (song.find('.') == std::string::npos) {
         song.push_back('.');
     }
+    // Without an output asked for, the compiler only checks: the whole run,
+    // every report, and no file.
+    if (job.outputPath.empty()) {
+        words.emplace_back("--check");
+    }
+    // A song named "-x.mml" is a name, not an option.
+    words.emplace_back("--");
     words.push_back(song);
-    words.emplace_back(OutputName);
+    if (!job.outputPath.empty()) {
+        words.emplace_back(OutputName);
+    }
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());

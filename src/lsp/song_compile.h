@@ -29,8 +29,8 @@ struct CompileJob {
     std::string songPath;  // absolute
     // The texts of the open documents by absolute path, the song's included.
     std::map<std::string, std::string> openTexts;
-    // Where the MIDI file goes; empty for none (it is made in the private
-    // directory and removed with it).
+    // Where the MIDI file goes; empty for none (the compiler then only
+    // checks the song and writes nothing).
     std::string outputPath;
     // Words given to the compiler before the song's name.
     std::vector<std::string> options;

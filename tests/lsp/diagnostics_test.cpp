@@ -23,11 +23,13 @@ struct BrokenSong {
     const char* text;
     std::vector<Expected> diagnostics;
     bool utf16 = false;  // the client counts in UTF-16 units, not bytes
+    const char* name = "song.mml";
 };
 
-// The diagnostics published for a song opened as song.mml.
-json diagnosticsOf(Session& session, const std::string& text) {
-    session.open(session.uri("song.mml"), text);
+// The diagnostics published for a song opened under a name.
+json diagnosticsOf(Session& session, const std::string& text,
+                   const std::string& name = "song.mml") {
+    session.open(session.uri(name), text);
     const std::vector<json> published = session.compile();
     EXPECT_EQ(published.size(), 1u);
     return published.empty() ? json::array() : published[0]["params"]["diagnostics"];
@@ -56,6 +58,11 @@ TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
          "P: ::é𝄞:: V300;",
          {{0, 14, 15, "E020", 1}},
          true},
+        {"a song whose name starts like an option",
+         "P: V300;",
+         {{0, 6, 7, "E020", 1}},
+         false,
+         "-x.mml"},
         {"a fault played twice by a jump is shown once",
          "A: top;\nP: V300 c;\nJ: 1, top;",
          {{1, 6, 7, "E020", 1}}},
@@ -63,7 +70,7 @@ TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
     for (const BrokenSong& song : songs) {
         Session session;
         session.start(!song.utf16);
-        const json diagnostics = diagnosticsOf(session, song.text);
+        const json diagnostics = diagnosticsOf(session, song.text, song.name);
         ASSERT_EQ(diagnostics.size(), song.diagnostics.size()) << song.what << diagnostics.dump();
         for (std::size_t i = 0; i < diagnostics.size(); ++i) {
             const Expected& expected = song.diagnostics[i];

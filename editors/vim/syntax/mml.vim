@@ -17,14 +17,17 @@ syntax match mmlNote /[a-g][-+#/]*/ contained nextgroup=mmlLength
 syntax match mmlRest /[rp]/ contained nextgroup=mmlLength
 syntax match mmlLength /\d\+\.*\|\.\+/ contained
 syntax match mmlCommand /[hijklnoqstuvwxyz]/ contained
-syntax match mmlSign /[<>^&%$_~{}\[\],|!]/ contained
+syntax match mmlSign /[<>^&%$_~{}\[\],|!()]/ contained
 " '@' with a number is the program change; '@' or '\' with a letter or a
 " sign is a command of its own.
 syntax match mmlPrefixed /@\ze[-+0-9 \t]/ contained
 syntax match mmlPrefixed /[@\\][^-+0-9[:space:]]/ contained
+" \WR starts a waveform at every note, \WR# ends that.
+syntax match mmlPrefixed /\\WR#\=/ contained
 syntax match mmlArgument /\\\d\+/ contained
 syntax match mmlNumber /-\=\d\+/ contained
-syntax match mmlHex /\<x\x\+/ contained
+" A number in hexadecimal among the arguments in parentheses.
+syntax match mmlHex /\%([(,]\s*\)\@<=x\x\+\>/ contained
 " The length of a chord, a tuplet or a tie, after its closing sign.
 syntax match mmlLength /[)}^]\@<=\d\+\.*/ contained
 syntax match mmlMacroUse /m\s*\d\+/ contained
@@ -33,7 +36,7 @@ syntax region mmlExtended matchgroup=mmlExtendedName start=/\*[[:alnum:]]*(/ end
       \ contained contains=mmlNumber,mmlHex,mmlString,mmlMacroUse,mmlArgument
 syntax region mmlString start=/"/ end=/"/ contained
 syntax region mmlInlineComment start=/::/ end=/::\|$/ contained
-syntax cluster mmlMusic contains=mmlNote,mmlRest,mmlLength,mmlCommand,mmlSign,mmlPrefixed,mmlArgument,
+syntax cluster mmlMusic contains=mmlNote,mmlRest,mmlLength,mmlHex,mmlCommand,mmlSign,mmlPrefixed,mmlArgument,
       \mmlNumber,mmlMacroUse,mmlExtended,mmlString,mmlInlineComment
 
 " The statements.

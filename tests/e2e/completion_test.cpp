@@ -38,7 +38,7 @@ std::string complete(const std::string& dir, const std::vector<std::string>& wor
               "function=${registered#*-F }; function=${function%% *}\n"
               "\"$function\" \"${COMP_WORDS[0]}\" \"${COMP_WORDS[COMP_CWORD]}\" "
               "\"${COMP_WORDS[COMP_CWORD-1]}\" || exit 7\n"
-              "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
+              "((${#COMPREPLY[@]} == 0)) || printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
     const e2e::RunResult r = e2e::run("/bin/bash", {"--norc", "-c", script}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -103,7 +103,8 @@ TEST(Completion, AbsoluteNamesBesideOptions) {
 }
 
 // The long options are the ones the program's --help lists, so that an option
-// the program learns is offered at once; a program that cannot be asked gets
+// the program learns is offered at once, with the values it shows after "="
+// and the file it shows after the option; a program that cannot be asked gets
 // --help and --version.
 TEST(Completion, LongOptionsComeFromTheProgramsHelp) {
     ScratchDir dir;
@@ -111,11 +112,44 @@ TEST(Completion, LongOptionsComeFromTheProgramsHelp) {
     dir.write("bin/zarvo",
               "#!/bin/sh\n"
               "echo 'Options: --quiet     say less'\n"
-              "echo '  --lang=LANG  English or Japanese; --quiet again, --help, *'\n");
+              "echo '  --lang=LANG  English or Japanese; --quiet again, --help, *'\n"
+              "echo '  --format=text  --format=json  how reports look'\n"
+              "echo '  --draw FILE.svg  a picture of the song'\n");
     ::chmod(dir.file("bin/zarvo").c_str(), 0755);
-    EXPECT_EQ(complete(dir.path(), {dir.file("bin/zarvo"), "--"}),
-              "--\n--help\n--lang=\n--quiet\n");
-    EXPECT_EQ(complete(dir.path(), {dir.file("bin/zarvo"), "--l"}), "--lang=\n");
+    for (const char* name : {"song.mml", "roll.svg", "take.midi", "notes.txt"}) {
+        dir.write(name, "");
+    }
+    const std::string fake = dir.file("bin/zarvo");
+    struct Case {
+        std::vector<std::string> words;  // after the program; the last is completed
+        std::string replies;
+    };
+    const Case cases[] = {
+        {{"--"}, "--\n--draw\n--format=\n--help\n--lang=\n--quiet\n"},
+        {{"--l"}, "--lang=\n"},
+        // bash splits --format=j into --format, = and j; right after the "="
+        // the word completed is the "=".
+        {{"--format", "="}, "json\ntext\n"},
+        {{"--format", "=", "j"}, "json\n"},
+        {{"--lang", "=", ""}, ""},
+        // Where "=" does not break words.
+        {{"--format=t"}, "--format=text\n"},
+        // The file after --draw, and neither it nor a value counts as the source.
+        {{"--draw", ""}, "bin\nroll.svg\n"},
+        {{"--draw", "roll.svg", ""}, "bin\nsong.mml\n"},
+        {{"--format", "=", "json", ""}, "bin\nsong.mml\n"},
+        {{"--format", "=", "json", "song.mml", "t"}, "take.midi\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {fake};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::string line;
+        for (const std::string& w : c.words) {
+            line += w + " ";
+        }
+        SCOPED_TRACE(line);
+        EXPECT_EQ(complete(dir.path(), words), c.replies);
+    }
     EXPECT_EQ(complete(dir.path(), {dir.file("none/zarvo"), "--"}), "--\n--help\n--version\n");
     EXPECT_EQ(complete(dir.path(), {dir.file("bin/none/zarvoize"), "-"}), "--help\n--version\n");
 

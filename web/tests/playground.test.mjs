@@ -160,22 +160,27 @@ describe('the compiler in the page', () => {
 
 describe('the editor', () => {
     // The compiler counts bytes; the editor counts characters: the Japanese
-    // comment moves the byte column away from the character column.
+    // comment moves the byte column away from the character column. A
+    // warning still gives a file, and its mark is of its own kind.
     const cases = [
-        {source: 'P: @300 c d e;', line: 1, column: 7},
-        {source: 'P: c d e;\nP: c o10 d;', line: 2, column: 8},
-        {source: 'P: c :: ドレミ :: @300 d;', line: 1, column: 19},
+        {source: 'P: @300 c d e;', line: 1, column: 7, text: '0', heading: '[Error 020]'},
+        {source: 'P: c d e;\nP: c o10 d;', line: 2, column: 8, text: '0', heading: '[Error 020]'},
+        {source: 'P: c :: ドレミ :: @300 d;', line: 1, column: 19, text: '0', heading: '[Error 020]'},
+        {source: 'P: c, d e;', line: 1, column: 10, text: ';', heading: '[Warning 001]'},
     ];
-    for (const {source, line, column} of cases) {
-        test(`typing ${JSON.stringify(source)} marks error 20 at ${line}:${column}`, async () => {
+    for (const {source, line, column, text, heading} of cases) {
+        test(`typing ${JSON.stringify(source)} marks ${heading} at ${line}:${column}`, async () => {
             const outcome = await typeSong(source);
-            assert.equal(outcome.status, 2);
+            const warning = heading.startsWith('[Warning');
+            assert.equal(outcome.status, warning ? 0 : 2);
+            assert.equal(outcome.midi !== null, warning);
             const places = await page.evaluate(() => window.zarvoPage.markedPlaces());
-            assert.deepEqual(places, [{line, column, length: 1, text: '0'}]);
-            assert.equal(await page.$eval('#editor .cm-zarvo-error', (e) => e.textContent), '0');
+            assert.deepEqual(places, [{line, column, length: 1, text}]);
+            const mark = warning ? '#editor .cm-zarvo-warning' : '#editor .cm-zarvo-error';
+            assert.equal(await page.$eval(mark, (e) => e.textContent), text);
             const shown = await page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
             assert.equal(shown.length, 1);
-            assert.match(shown[0], /^\[Error 020\] /);
+            assert.ok(shown[0].startsWith(heading + ' '), shown[0]);
         });
     }
 

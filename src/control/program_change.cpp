@@ -39,7 +39,7 @@ bool selectDrumOrOwnChannel(PartState& part, int entry) {
 // At level 3 an SSG voice plays its waveform definition at every note through
 // the volume controller, starting from the part's velocity.
 void registerSsgWaveform(SongContext& song, PartState& part, int voice) {
-    for (WaveformInstance& slot : song.waveformInstances) {
+    for (WaveformInstance& slot : song.waveforms->instances) {
         if (slot.owner >= 0) {
             continue;
         }
@@ -63,7 +63,7 @@ std::optional<int> selectSsgVoice(SongContext& song, PartState& part, int voice)
         reportError(ErrorCode::OutOfRange);
         return std::nullopt;
     }
-    for (WaveformInstance& slot : song.waveformInstances) {
+    for (WaveformInstance& slot : song.waveforms->instances) {
         if (slot.owner == part.partIndex) {
             slot.owner = WaveformSlotFree;
         }

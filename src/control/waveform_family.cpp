@@ -3,10 +3,12 @@
 #include "control/waveform_family.h"
 
 #include <array>
+#include <memory>
 
 #include "control/pitch_glide.h"
 #include "core/run_settings.h"
 #include "part/song_context.h"
+#include "waveform/song_waveforms.h"
 #include "waveform/waveform_command.h"
 #include "waveform/waveform_presets.h"
 
@@ -20,7 +22,7 @@ constexpr std::array<CommandEntry, 2> Commands = {{
 }};
 
 void setUp(SongContext& song) {
-    song.runRegisteredWaveforms = runRegisteredWaveforms;
+    song.waveforms = std::make_unique<SongWaveforms>();
     if (runSettings.compatMode >= PresetLevel) {
         installPresetWaveforms(song);
     }

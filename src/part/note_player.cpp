@@ -123,9 +123,7 @@ void playNote(SongContext& song, PartState& part, std::uint8_t velocity, std::ui
     // The waveforms start afresh with each struck note, from its start.
     if (part.registeredWaveformActive) {
         part.continueFromNoteStart = false;
-        if (song.runRegisteredWaveforms != nullptr) {
-            song.runRegisteredWaveforms(song, part, length);
-        }
+        song.waveforms->runRegistered(song, part, length);
     }
     part.lastLength = length;
     part.sinceNoteOn = length;

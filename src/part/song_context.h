@@ -9,7 +9,7 @@
 #include "output/track_writer.h"
 #include "part/part_state.h"
 #include "part/track_split.h"
-#include "part/waveform_records.h"
+#include "part/waveform_registry.h"
 #include "source/file_stream.h"
 
 class TrackStore;
@@ -84,22 +84,11 @@ class SongContext {
     std::int16_t checksumAccumulator = 0;
     bool ignoreKeySignature = false;
     bool noFractionCarry = false;
-    std::array<WaveformInstance, WaveformCount> waveformInstances{};
-    std::array<WaveformDefinition, WaveformCount> waveformDefinitions{};
+    // The waveform family's set-up puts in the registry that can run them.
+    std::unique_ptr<WaveformRegistry> waveforms = std::make_unique<WaveformRegistry>();
     // Set for a part once an internal track holds a sounding event of it: its
     // stream is closed at its own time even when the part never wrote to it.
     std::array<bool, PartCount> placedEvents{};
-
-    // Filled in by the waveform family's set-up; null while no waveform can
-    // be registered. Runs the registered waveforms of `part` for a note
-    // of `length` ticks from the part's current time. The tie calls it at its
-    // own start, before the part moves on, with continueFromNoteStart set and
-    // with lastLength and sinceNoteOn already counting the tied length: each
-    // waveform then passes over the part of the tied note already played
-    // (sinceNoteOn - lastLength) and goes on to the end of the whole tied
-    // note. A note struck by playNote clears continueFromNoteStart for it.
-    void (*runRegisteredWaveforms)(SongContext& song, PartState& part,
-                                   std::int32_t length) = nullptr;
 
   private:
     void sendResetMessages();

@@ -115,9 +115,9 @@ void tieCommand(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int32_t rest = length - sounding;
     // The waveforms continue from the tie's start, where the tied part of
     // the note begins.
-    if (part.registeredWaveformActive && song.runRegisteredWaveforms != nullptr) {
+    if (part.registeredWaveformActive) {
         part.continueFromNoteStart = true;
-        song.runRegisteredWaveforms(song, part, length);
+        song.waveforms->runRegistered(song, part, length);
     }
     part.advance(rest < 0 ? length : sounding);
     std::size_t kept = 0;

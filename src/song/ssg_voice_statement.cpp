@@ -91,7 +91,7 @@ std::int16_t handleSsgVoice(SongContext& song, TempStream& in) {
         accept(in, ',');
         readNumber(in);
     }
-    WaveformDefinition& definition = song.waveformDefinitions[v];
+    WaveformDefinition& definition = song.waveforms->definitions[v];
     WaveformCodeWriter writer = startWaveformCode(definition, EnvelopeUnit);
     writeEnvelope(in, writer);
     writer.finish();

@@ -161,7 +161,7 @@ void defineWaveform(SongContext& song, FileStream& in) {
         reportError(ErrorCode::OutOfRange);
         unit = std::numeric_limits<std::int16_t>::max();
     }
-    WaveformDefinition& definition = song.waveformDefinitions[static_cast<std::size_t>(n)];
+    WaveformDefinition& definition = song.waveforms->definitions[static_cast<std::size_t>(n)];
     WaveformCodeWriter writer = startWaveformCode(definition, static_cast<std::int16_t>(unit));
     readElements(in, writer);
     writer.finish();

@@ -108,7 +108,7 @@ bool isOneMessage(const WaveformUse& use) {
 }
 
 void freeRegistrations(SongContext& song, PartState& part) {
-    for (WaveformInstance& slot : song.waveformInstances) {
+    for (WaveformInstance& slot : song.waveforms->instances) {
         if (slot.owner == part.partIndex) {
             slot.owner = WaveformSlotFree;
         }
@@ -117,7 +117,7 @@ void freeRegistrations(SongContext& song, PartState& part) {
 }
 
 void registerWaveform(SongContext& song, PartState& part, const WaveformUse& use) {
-    for (WaveformInstance& slot : song.waveformInstances) {
+    for (WaveformInstance& slot : song.waveforms->instances) {
         if (slot.owner >= 0) {
             continue;
         }
@@ -168,7 +168,7 @@ void waveformCommand(SongContext& song, PartState& part, TempStream& in, int) {
     if (use.definition < 0 || use.definition >= WaveformCount) {
         reportError(ErrorCode::OutOfRange);
         use.usable = false;
-    } else if (song.waveformDefinitions[static_cast<std::size_t>(use.definition)].header != 0) {
+    } else if (song.waveforms->definitions[static_cast<std::size_t>(use.definition)].header != 0) {
         reportError(ErrorCode::WaveformUndefined);
         use.usable = false;
     }
@@ -183,19 +183,5 @@ void waveformCommand(SongContext& song, PartState& part, TempStream& in, int) {
         registerWaveform(song, part, use);
     } else {
         runOnce(song, part, use);
-    }
-}
-
-void runRegisteredWaveforms(SongContext& song, PartState& part, std::int32_t length) {
-    for (const WaveformInstance& slot : song.waveformInstances) {
-        if (slot.owner < 0 || slot.owner != part.partIndex) {
-            continue;
-        }
-        const std::int16_t unit =
-            slot.definition < WaveformCount ? song.waveformDefinitions[slot.definition].unit : 0;
-        generateChange(partSink(song, part), slot.count, slot.messageTemplate.data(),
-                       ChangeKind::Value, static_cast<std::int16_t>(slot.start), 0,
-                       std::max<std::int32_t>(0, length - unit),
-                       WaveformSelector + slot.definition);
     }
 }

@@ -49,8 +49,8 @@ constexpr int FirstSharedPreset = 10;
 constexpr int LastSharedPreset = 19;
 
 void define(SongContext& song, int number, std::span<const PresetElement> elements) {
-    WaveformCodeWriter writer =
-        startWaveformCode(song.waveformDefinitions[static_cast<std::size_t>(number)], PresetUnit);
+    WaveformCodeWriter writer = startWaveformCode(
+        song.waveforms->definitions[static_cast<std::size_t>(number)], PresetUnit);
     for (const PresetElement& e : elements) {
         if (e.command == 0) {
             writer.change(e.first);

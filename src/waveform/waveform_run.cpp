@@ -156,7 +156,7 @@ bool usable(const SongContext& song, std::int32_t w) {
     if (w < 0 || w >= WaveformCount) {
         return false;
     }
-    const WaveformDefinition& definition = song.waveformDefinitions[static_cast<std::size_t>(w)];
+    const WaveformDefinition& definition = song.waveforms->definitions[static_cast<std::size_t>(w)];
     return definition.header == 0 && definition.unit >= 0;
 }
 
@@ -169,7 +169,7 @@ void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_
         return;
     }
     const PartState& part = *run.sink.part;
-    WaveformState s{song.waveformDefinitions[static_cast<std::size_t>(w)]};
+    WaveformState s{song.waveforms->definitions[static_cast<std::size_t>(w)]};
     if (runSettings.compatMode == CompatWaveformLevel) {
         s.compat = true;
         s.factor = song.timebase * song.tempo * CompatUnitScale;

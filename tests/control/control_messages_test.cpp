@@ -113,7 +113,7 @@ TEST(SsgVoiceTest, LevelThreeRegistersTheVoiceWaveformInOneSlot) {
     PartState& part = selectVoice(s, 3);
     EXPECT_EQ(s.internalEvents(), "");
     EXPECT_TRUE(part.registeredWaveformActive);
-    const WaveformInstance& slot = s.song().waveformInstances[0];
+    const WaveformInstance& slot = s.song().waveforms->instances[0];
     EXPECT_EQ(slot.owner, 3);
     EXPECT_EQ(slot.definition, 2);  // the slot of @1 was freed first
     EXPECT_EQ(slot.count, 3);
@@ -121,12 +121,12 @@ TEST(SsgVoiceTest, LevelThreeRegistersTheVoiceWaveformInOneSlot) {
     EXPECT_EQ(slot.messageTemplate[1], 0x0B);
     EXPECT_LT(slot.messageTemplate[2], 0);
     EXPECT_EQ(slot.start, 64 / 8);  // V8 is velocity 64 on an SSG part
-    EXPECT_EQ(s.song().waveformInstances[1].owner, -1);
+    EXPECT_EQ(s.song().waveforms->instances[1].owner, -1);
 }
 
 TEST(SsgVoiceTest, NoFreeSlotIsReportedAfterTheChannelIsSet) {
     NotesSong s(",,,@5 @1;");
-    for (WaveformInstance& slot : s.song().waveformInstances) {
+    for (WaveformInstance& slot : s.song().waveforms->instances) {
         slot.owner = 0;
     }
     runSettings.compatMode = 3;

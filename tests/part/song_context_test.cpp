@@ -25,8 +25,8 @@ TEST_F(SongContextTest, InitialValuesFollowTheSettings) {
     EXPECT_EQ(s.tempo, 120);
     EXPECT_EQ(s.rhythmLevels[5], 31);
     EXPECT_EQ(s.currentPart, &s.parts[0]);
-    EXPECT_EQ(s.waveformInstances[23].owner, -1);
-    EXPECT_EQ(s.waveformDefinitions[0].header, 0xFF);
+    EXPECT_EQ(s.waveforms->instances[23].owner, -1);
+    EXPECT_EQ(s.waveforms->definitions[0].header, 0xFF);
     for (int p : {0, 15, 16, 31}) {
         const PartState& part = s.parts[static_cast<std::size_t>(p)];
         EXPECT_EQ(part.streamNumber, 96 + p);

@@ -2,9 +2,11 @@
 // note list, the tie that acts as a rest, and the waveforms' continuation.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "part/notes_song.h"
+#include "part/waveform_registry.h"
 
 namespace {
 
@@ -122,18 +124,20 @@ struct WaveformCall {
 
 std::vector<WaveformCall> continuations;
 
-void recordContinuation(SongContext&, PartState& part, std::int32_t length) {
-    if (part.continueFromNoteStart) {
-        continuations.push_back({part.time, length, part.sinceNoteOn, part.lastLength});
+struct RecordedWaveforms : WaveformRegistry {
+    void runRegistered(SongContext&, PartState& part, std::int32_t length) override {
+        if (part.continueFromNoteStart) {
+            continuations.push_back({part.time, length, part.sinceNoteOn, part.lastLength});
+        }
     }
-}
+};
 
 // The waveforms go on from the tie's start, not from its gate time.
 TEST(TieWaveformTest, TheContinuationRunsFromTheTiesStart) {
     continuations.clear();
     {
         NotesSong s("c2^2;");
-        s.song().runRegisteredWaveforms = recordContinuation;
+        s.song().waveforms = std::make_unique<RecordedWaveforms>();
         s.part(1).registeredWaveformActive = true;
         s.run();
     }
@@ -146,7 +150,7 @@ TEST(TieWaveformTest, TheContinuationRunsFromTheTiesStart) {
     // Nothing tied, nothing continued.
     continuations.clear();
     NotesSong rest("r2^2;");
-    rest.song().runRegisteredWaveforms = recordContinuation;
+    rest.song().waveforms = std::make_unique<RecordedWaveforms>();
     rest.part(1).registeredWaveformActive = true;
     rest.run();
     EXPECT_TRUE(continuations.empty());

@@ -60,7 +60,7 @@ TEST_P(SsgVoiceTest, WritesTheEnvelopeCode) {
     }
     EXPECT_EQ(reports, c.reports);
     const WaveformDefinition& d =
-        song.song().waveformDefinitions[static_cast<std::size_t>(c.voice)];
+        song.song().waveforms->definitions[static_cast<std::size_t>(c.voice)];
     if (c.code.empty()) {
         EXPECT_EQ(d.header, WaveformNotDefined);
     } else {
@@ -96,7 +96,7 @@ TEST_F(SsgVoiceStatementTest, KindOneMakesTheVoiceARhythmNote) {
     NotesSong song("10,1,5,5,5,5,5,5;P");
     handleSsgVoice(song.song(), *runSettings.workStream);
     EXPECT_EQ(song.song().ssgVoiceTable[10], -42);
-    EXPECT_EQ(song.song().waveformDefinitions[10].header, WaveformNotDefined);
+    EXPECT_EQ(song.song().waveforms->definitions[10].header, WaveformNotDefined);
     EXPECT_EQ(runSettings.workStream->readNext(), 'P');
 }
 
@@ -108,7 +108,7 @@ TEST_F(SsgVoiceStatementTest, DurationsStopBeforeTheCodeIsFull) {
     handleSsgVoice(song.song(), *runSettings.workStream);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[Error 032] 多すぎます\n"), std::string::npos);
-    const WaveformDefinition& d = song.song().waveformDefinitions[10];
+    const WaveformDefinition& d = song.song().waveforms->definitions[10];
     const std::string written = code(d);
     // 127 closes the code within its first 451 bytes.
     ASSERT_EQ(written.size() % 3, 2u);
@@ -124,7 +124,7 @@ TEST_F(SsgVoiceStatementTest, AnEarlierErrorMarksTheUnitApart) {
     testing::internal::CaptureStdout();
     handleSsgVoice(song.song(), *runSettings.workStream);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(song.song().waveformDefinitions[11].unit, -2);
+    EXPECT_EQ(song.song().waveforms->definitions[11].unit, -2);
 }
 
 TEST_F(SongStatementTest, AnSsgPartPlaysTheRhythmNoteOfARedefinedVoice) {

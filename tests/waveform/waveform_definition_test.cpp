@@ -33,7 +33,7 @@ TEST_P(DefinitionTest, WritesTheCode) {
     lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), GetParam().report);
     const WaveformDefinition& d =
-        s.song().waveformDefinitions[static_cast<std::size_t>(GetParam().number)];
+        s.song().waveforms->definitions[static_cast<std::size_t>(GetParam().number)];
     EXPECT_EQ(d.header, 0);
     EXPECT_EQ(codeOf(d), GetParam().code);
     EXPECT_EQ(d.unit, GetParam().unit);
@@ -80,7 +80,7 @@ TEST(DefinitionBoundTest, CodeEndsAtItsFourHundredFiftyFirstByte) {
     lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), TooMany);
     lastErrorCode = 0;
-    const WaveformDefinition& d = s.song().waveformDefinitions[0];
+    const WaveformDefinition& d = s.song().waveforms->definitions[0];
     // 320 prefixes and the 0 of the change, then 129 of the duration's 320.
     for (int i = 0; i < 320; ++i) {
         ASSERT_EQ(d.code[static_cast<std::size_t>(i)], 100) << i;
@@ -124,7 +124,7 @@ TEST(DefinitionErrorTest, NumberOutsideTheTableDefinesNothing) {
     lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), Range);
     lastErrorCode = 0;
-    for (const WaveformDefinition& d : s.song().waveformDefinitions) {
+    for (const WaveformDefinition& d : s.song().waveforms->definitions) {
         EXPECT_EQ(d.header, WaveformNotDefined);
     }
 }
@@ -133,7 +133,7 @@ TEST(DefinitionErrorTest, AnEarlierErrorMarksTheUnitMinusTwo) {
     NotesSong s("1, 8, 10, 1;");
     lastErrorCode = 20;
     defineWaveform(s.song(), *runSettings.workStream);
-    EXPECT_EQ(s.song().waveformDefinitions[1].unit, -2);
+    EXPECT_EQ(s.song().waveforms->definitions[1].unit, -2);
     lastErrorCode = 0;
 }
 
@@ -141,7 +141,7 @@ TEST(ElementTest, ElementsAreFoundFromTheHeader) {
     NotesSong s("3, 16, 250, 2, L, 1, 3, 120, S, 4, 0;");
     lastErrorCode = 0;
     defineWaveforms(s);
-    const WaveformDefinition& d = s.song().waveformDefinitions[3];
+    const WaveformDefinition& d = s.song().waveforms->definitions[3];
     EXPECT_EQ(elementStart(d, 0), 1);
     EXPECT_EQ(elementStart(d, 1), 1);
     EXPECT_EQ(elementStart(d, 2), 5);   // past 100 100 50 and its duration 2
@@ -154,7 +154,7 @@ TEST(ElementTest, ElementsAreFoundFromTheHeader) {
 
 TEST(PresetTest, LevelThreeInstallsTheSsgShapes) {
     NotesSong s("", [] { runSettings.compatMode = 3; });
-    const auto& d = s.song().waveformDefinitions;
+    const auto& d = s.song().waveforms->definitions;
     EXPECT_EQ(codeOf(d[0]), "127");
     EXPECT_EQ(codeOf(d[1]), "0 2 2 2 255 2 255 2 1 2 102 3 15 0 127");
     EXPECT_EQ(codeOf(d[3]), "1 3 255 3 102 1 255 0 127");
@@ -177,7 +177,7 @@ TEST(PresetTest, LevelThreeInstallsTheSsgShapes) {
 
 TEST(PresetTest, OtherLevelsHaveNone) {
     NotesSong s("", [] { runSettings.compatMode = 2; });
-    for (const WaveformDefinition& d : s.song().waveformDefinitions) {
+    for (const WaveformDefinition& d : s.song().waveforms->definitions) {
         EXPECT_EQ(d.header, WaveformNotDefined);
     }
 }

@@ -142,7 +142,7 @@ TEST(WaveformRunTest, DefinitionWithErrorsIsNotPlayed) {
     NotesSong s("1, 8, 10, 1, X, 1; \\W(64, 1, xB0, 1, ?, E, 1) X(0, 1, 1, 0, 1);");
     lastErrorCode = 0;
     defineWaveforms(s);
-    EXPECT_EQ(s.song().waveformDefinitions[1].unit, -1);
+    EXPECT_EQ(s.song().waveforms->definitions[1].unit, -1);
     EXPECT_EQ(s.run(),
               "[Error 028] 波形が定義されていません\n[Error 028] 波形が定義されていません\n");
     EXPECT_EQ(s.internalEvents(), "");
@@ -194,7 +194,7 @@ TEST(RegisteredWaveformTest, EveryNoteStartsItAgain) {
               "0 B0 0B 40\n0 B0 0B 4A\n24 B0 0B 40\n48 B0 0B 40\n48 B0 0B 4A\n72 B0 0B 40\n"
               "96 B0 0B 40\n");
     EXPECT_FALSE(s.part(1).registeredWaveformActive);
-    EXPECT_EQ(s.song().waveformInstances[0].owner, WaveformSlotFree);
+    EXPECT_EQ(s.song().waveforms->instances[0].owner, WaveformSlotFree);
 }
 
 TEST(RegisteredWaveformTest, AChordRunsThemOnce) {
@@ -210,7 +210,7 @@ TEST(RegisteredWaveformTest, EachPartRunsItsOwn) {
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "");
     EXPECT_EQ(s.internalEvents(), "");
-    EXPECT_EQ(s.song().waveformInstances[1].owner, 0);
+    EXPECT_EQ(s.song().waveforms->instances[1].owner, 0);
     EXPECT_FALSE(s.part(2).registeredWaveformActive);
 }
 
@@ -219,13 +219,13 @@ TEST(RegisteredWaveformTest, ListWithoutItsClosingParenRegistersNothing) {
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "[Error 033] 文法が違います\n");
     EXPECT_FALSE(s.part(1).registeredWaveformActive);
-    EXPECT_EQ(s.song().waveformInstances[0].owner, WaveformSlotFree);
+    EXPECT_EQ(s.song().waveforms->instances[0].owner, WaveformSlotFree);
 }
 
 TEST(RegisteredWaveformTest, FullTableIsTooMany) {
     NotesSong s(std::string(Alternating) + "\\WR(64, 1, xB0, 11, ?);");
     defineWaveforms(s);
-    for (WaveformInstance& slot : s.song().waveformInstances) {
+    for (WaveformInstance& slot : s.song().waveforms->instances) {
         slot.owner = 5;
     }
     EXPECT_EQ(s.run(), TooMany);

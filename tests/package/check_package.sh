@@ -79,7 +79,12 @@ for f in usr/bin/zarvo usr/bin/zarvoize \
     usr/share/doc/zarvo/examples/README.md usr/share/doc/zarvo/examples/band.mml \
     usr/share/doc/zarvo/examples/tev_song.mml \
     usr/share/bash-completion/completions/zarvo \
-    usr/share/bash-completion/completions/zarvoize; do
+    usr/share/bash-completion/completions/zarvoize \
+    usr/bin/zarvo-lsp usr/share/man/man1/zarvo-lsp.1.gz \
+    usr/share/vim/vimfiles/syntax/mml.vim usr/share/vim/vimfiles/ftdetect/mml.vim \
+    usr/share/vim/vimfiles/ftplugin/mml.vim \
+    usr/share/zarvo/vscode/package.json usr/share/zarvo/vscode/extension.js \
+    usr/share/zarvo/vscode/syntaxes/mml.tmLanguage.json; do
     [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 # Debian's machine-readable format, with the licence of the tree.
@@ -107,6 +112,12 @@ midicsv "$songs/converted.MID" >/dev/null || fail "midicsv cannot read converted
 "$bin/zarvo" --version | grep -q 'MIT' || fail "zarvo --version names no licence"
 [ "$("$bin/zarvo" --version | head -n 1)" = "zarvo $version" ] ||
     fail "zarvo --version is not the package's version $version"
+# The installed language server answers a client from initialize to exit.
+printf 'Content-Length: %s\r\n\r\n%s' 58 '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}' \
+    44 '{"jsonrpc":"2.0","id":2,"method":"shutdown"}' 33 '{"jsonrpc":"2.0","method":"exit"}' \
+    >"$work/session"
+"$bin/zarvo-lsp" <"$work/session" >"$work/answers" || fail "zarvo-lsp did not end a session with status 0"
+grep -q '"name":"zarvo-lsp"' "$work/answers" || fail "zarvo-lsp gave no answer to initialize"
 # bash-completion loads a program's file when that program is first
 # completed: each file, alone, completes its program's source names.
 for program in zarvo zarvoize; do
@@ -124,4 +135,5 @@ else
     built="built without its tests"
 fi
 echo "package zarvo_${version}_$arch.deb: $built, lintian without errors," \
-    "installed into a temporary root, band.mml and the converted tev_song.mml compiled"
+    "installed into a temporary root, band.mml and the converted tev_song.mml compiled," \
+    "zarvo-lsp answered a session"

@@ -1,7 +1,7 @@
 // Highlighting of zarvo's MML: the kind letter and header of each statement,
 // comments (C statements and :: inside music), notes and rests, lengths and
 // numbers, commands, macros and labels.
-import {HighlightStyle, StreamLanguage, syntaxHighlighting} from '@codemirror/language';
+import {HighlightStyle, StreamLanguage, StringStream, syntaxHighlighting} from '@codemirror/language';
 import {tags} from '@lezer/highlight';
 
 // Statements whose body is music.
@@ -155,3 +155,24 @@ const style = HighlightStyle.define([
 ]);
 
 export const mmlHighlighting = [mmlLanguage, syntaxHighlighting(style)];
+
+// The tokens of a text as the editor colours them: [text, style] for each one
+// that has a style.
+export function tokenize(text) {
+    const state = startState();
+    const tokens = [];
+    for (const line of text.split('\n')) {
+        const stream = new StringStream(line, 4, 4);
+        while (!stream.eol()) {
+            stream.start = stream.pos;
+            const style = token(stream, state);
+            if (stream.pos === stream.start) {
+                stream.next();
+            }
+            if (style) {
+                tokens.push([line.slice(stream.start, stream.pos), style]);
+            }
+        }
+    }
+    return tokens;
+}

@@ -283,6 +283,11 @@ std::vector<MusicPiece> scanMusic(std::string_view text, TextSpan span) {
             }
             piece.span.end = stop;
             piece.key = "*" + std::string(text.substr(at + 1, stop - at - 1));
+        } else if (ch == '@' && (at + 1 >= end || isDigit(text[at + 1]) || text[at + 1] == '-' ||
+                                 text[at + 1] == '+' || isBlank(text[at + 1]))) {
+            // The program change: '@' and a number, which is its argument.
+            piece.kind = PieceKind::PrefixedCommand;
+            piece.key = "@";
         } else if ((ch == '@' || ch == '\\') && at + 1 < end) {
             piece.kind = PieceKind::PrefixedCommand;
             piece.span.end = at + 2;

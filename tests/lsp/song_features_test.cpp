@@ -245,4 +245,60 @@ TEST(SongFeatures, OutlineNamesEveryStatement) {
     EXPECT_EQ(outline[2].detail, "c\\1 e\\1 g\\1");
 }
 
+TEST(SongFeatures, HoverShowsTheReferencesLine) {
+    SongFiles files;
+    const std::string text =
+        "D: riff, c d;\n"
+        "M: 3, >c<;\n"
+        "P Intro: T120 @66 @V90 \\T2 ~f+ c+8. ::a comment:: *Con(7,100) *Re(40) 'riff() M3 "
+        "'nowhere();\n";
+    struct Case {
+        const char* what;
+        const char* needle;
+        std::size_t shift;
+        std::string startsWith;  // the hover's text; empty for no hover
+        std::string covered;     // the text the hover's range covers
+    };
+    const std::vector<Case> cases = {
+        {"a statement's letter", "P Intro", 0, "`P` header", "P"},
+        {"the header of a part statement: nothing", "Intro", 1, "", ""},
+        {"a command's number belongs to the command", "T120", 2, "`T`n", "T"},
+        {"'@' with a number is the program change", "@66", 0, "`@`n", "@"},
+        {"'@' with a letter is a command of its own", "@V90", 1, "`@V`n", "@V"},
+        {"a backslash command", "\\T2", 0, "`\\T`n", "\\T"},
+        {"the key signature", "~f+", 0, "`~`note", "~"},
+        {"a note's length and dot", "c+8.", 3, "`c`[`+#-/`]", "c"},
+        {"inside a comment: nothing", "a comment", 2, "", ""},
+        {"an extended keyword in its short spelling", "*Con", 2, "`*Con(`controller", "*Con"},
+        {"a keyword cut too short: the family's line", "*Re(", 1, "`*`keyword", "*Re"},
+        {"a named macro: its line and its definition", "'riff()", 2, "`'`name`(`arguments`)`",
+         "'riff"},
+        {"a numbered macro: its line and its definition", "M3 ", 0, "`M`n", "M3"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t offset = placeOf(text, c.needle, 0, c.shift);
+        const std::optional<HoverAnswer> answer =
+            hoverAt(files.workspace, files.song, text, offset);
+        if (c.startsWith.empty()) {
+            EXPECT_FALSE(answer.has_value()) << c.what << ": " << answer->markdown;
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value()) << c.what;
+        EXPECT_TRUE(answer->markdown.starts_with(c.startsWith))
+            << c.what << ": " << answer->markdown;
+        EXPECT_EQ(text.substr(answer->span.start, answer->span.end - answer->span.start), c.covered)
+            << c.what;
+    }
+    // A macro's hover quotes its definition; an unknown one says so.
+    const std::string riff =
+        hoverAt(files.workspace, files.song, text, placeOf(text, "'riff") + 1)->markdown;
+    EXPECT_NE(riff.find("```mml\nD: riff, c d;\n```"), std::string::npos) << riff;
+    const std::string m3 =
+        hoverAt(files.workspace, files.song, text, placeOf(text, "M3 "))->markdown;
+    EXPECT_NE(m3.find("```mml\nM: 3, >c<;\n```"), std::string::npos) << m3;
+    const std::string nowhere =
+        hoverAt(files.workspace, files.song, text, placeOf(text, "'nowhere") + 1)->markdown;
+    EXPECT_NE(nowhere.find("(not defined in this song)"), std::string::npos) << nowhere;
+}
+
 }  // namespace

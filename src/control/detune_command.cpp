@@ -27,19 +27,19 @@ constexpr int RhythmLevelUnit = 16;
 
 // Each key sounds at most once per tick, however many @D name it there.
 void strikeRhythmKeys(SongContext& song, PartState& part, int keys) {
-    if (part.time > song.rhythmStrikeTime) {
-        song.rhythmStrikeMarks = 0;
+    if (part.time > song.rhythm.time) {
+        song.rhythm.marks = 0;
     }
     for (std::size_t i = 0; i < RhythmKeyCount; ++i) {
         const auto bit = static_cast<std::uint8_t>(1u << i);
-        if ((keys & bit) == 0 || (song.rhythmStrikeMarks & bit) != 0) {
+        if ((keys & bit) == 0 || (song.rhythm.marks & bit) != 0) {
             continue;
         }
-        const int velocity = currentVelocity(part) * song.rhythmLevels[i] / RhythmLevelUnit;
+        const int velocity = currentVelocity(part) * song.rhythm.levels[i] / RhythmLevelUnit;
         playNote(song, part, static_cast<std::uint8_t>(std::min(velocity, 127)), RhythmKeys[i],
                  OneTickGate, 0);
-        song.rhythmStrikeMarks |= bit;
-        song.rhythmStrikeTime = part.time;
+        song.rhythm.marks |= bit;
+        song.rhythm.time = part.time;
     }
 }
 

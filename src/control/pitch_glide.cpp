@@ -112,7 +112,7 @@ void pitchGlideCommand(SongContext& song, PartState& part, TempStream& in, int) 
         reportError(ErrorCode::MissingNumber);
         return;
     }
-    const std::int64_t period = std::max<std::int16_t>(1, song.bendPeriod);
+    const std::int64_t period = std::max<std::int16_t>(1, song.timing.bendPeriod);
     const std::int64_t step =
         period * speed * StepScale / range / std::max<std::int64_t>(1, song.timebase) * g;
 

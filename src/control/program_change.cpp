@@ -87,7 +87,7 @@ void selectRhythmLevel(SongContext& song, int voice) {
     if (voice >= RhythmVoiceLimit) {
         return;
     }
-    song.rhythmLevels[static_cast<std::size_t>(voice / RhythmLevelSteps)] =
+    song.rhythm.levels[static_cast<std::size_t>(voice / RhythmLevelSteps)] =
         static_cast<std::uint8_t>(voice % RhythmLevelSteps);
 }
 

@@ -35,7 +35,7 @@ void sendParameter(SongContext& song, PartState& part, std::uint8_t selectMsbCon
                    std::uint8_t selectLsbController, std::uint8_t selectMsb, std::uint8_t selectLsb,
                    std::uint8_t dataMsb, std::int16_t dataLsb) {
     const EventSink sink = partSink(song, part);
-    const std::int32_t lead = song.parameterLeadTicks;
+    const std::int32_t lead = song.timing.parameterLeadTicks;
     const std::int32_t now = part.time;
 
     // The selection goes just before the data when nothing of an earlier

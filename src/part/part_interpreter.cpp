@@ -44,7 +44,7 @@ void checkSteps(SongContext& song) {
     for (int i = 0; i + 1 < count; ++i) {
         anyMisaligned = anyMisaligned || misaligned(advanced[static_cast<std::size_t>(i)].ticks,
                                                     advanced[static_cast<std::size_t>(i + 1)].ticks,
-                                                    song.stepTolerance);
+                                                    song.timing.stepTolerance);
     }
     if (!anyMisaligned) {
         return;

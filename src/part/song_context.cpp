@@ -61,16 +61,16 @@ SongContext::SongContext() {
     for (PartState& part : parts) {
         part.defaultLength = timebase;
     }
-    rhythmLevels.fill(InitialRhythmLevel);
-    stepTolerance = wholeNoteShare(timebase, runSettings.stepCheckLevel, 32);
+    rhythm.levels.fill(InitialRhythmLevel);
+    timing.stepTolerance = wholeNoteShare(timebase, runSettings.stepCheckLevel, 32);
     // A generator of continuous changes steps by its period; a period that
     // computes to 0 ticks (/TP500 at the default time base) would never
     // advance, so it counts as 1 tick.
-    bendPeriod =
+    timing.bendPeriod =
         std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.bendPeriodDivisor, 32));
-    tempoPeriod =
+    timing.tempoPeriod =
         std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.tempoPeriodDivisor, 4));
-    controlStep = runSettings.controlChangeLevel;
+    timing.controlStep = runSettings.controlChangeLevel;
     sendResetMessages();
     if (runSettings.compatMode >= 2) {
         sendSsgInitialisation();

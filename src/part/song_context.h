@@ -18,6 +18,29 @@ constexpr int KeySignatureSize = 12;
 constexpr std::size_t SsgVoiceCount = 22;
 constexpr int RhythmLevelCount = 6;
 
+// The rhythm part of the Tev mode: the keys already struck at the latest
+// strike time (so that one key sounds once per tick) and each key's level.
+struct RhythmStrikes {
+    std::int32_t time = 0;
+    std::uint8_t marks = 0;
+    std::array<std::uint8_t, RhythmLevelCount> levels{};
+};
+
+// Step sizes of pass 2, worked out from the run's options when the song
+// starts.
+struct SongTiming {
+    // Ticks by which a parameter's selection goes ahead of its data.
+    std::int16_t parameterLeadTicks = 1;
+    // The most by which the advances of neighbouring parts in one statement
+    // may differ before the step check warns.
+    std::int16_t stepTolerance = 6;
+    // Ticks between the messages of a pitch-bend and of a tempo change.
+    std::int16_t bendPeriod = 6;
+    std::int16_t tempoPeriod = 48;
+    // Value step between the messages of a controller change.
+    std::int16_t controlStep = 2;
+};
+
 // A repeat is open after its first bar and counting once a closing bar has
 // given its count.
 enum class RepeatState : std::int16_t { None, Open, Counting };
@@ -70,14 +93,8 @@ class SongContext {
     std::int16_t inTuplet = 0;
     std::int16_t tempo = 120;
     Repeat repeat;
-    std::int32_t rhythmStrikeTime = 0;
-    std::uint8_t rhythmStrikeMarks = 0;
-    std::array<std::uint8_t, RhythmLevelCount> rhythmLevels{};
-    std::int16_t parameterLeadTicks = 1;
-    std::int16_t stepTolerance = 6;
-    std::int16_t bendPeriod = 6;
-    std::int16_t tempoPeriod = 48;
-    std::int16_t controlStep = 2;
+    RhythmStrikes rhythm;
+    SongTiming timing;
     // The system exclusive checksum of *F0 and *F7: one value for the whole
     // run, so that a message continued with *F7 carries the sum of the one
     // before it.

@@ -21,13 +21,13 @@ std::int32_t stepPeriod(const SongContext& song, ChangeKind kind, std::int32_t l
     switch (kind) {
         case ChangeKind::Value: {
             const std::int32_t steps = std::max<std::int32_t>(
-                1, std::abs(delta) / std::max<std::int32_t>(1, song.controlStep));
+                1, std::abs(delta) / std::max<std::int32_t>(1, song.timing.controlStep));
             return std::max<std::int32_t>(1, length / steps);
         }
         case ChangeKind::PitchBend:
-            return std::max<std::int32_t>(1, song.bendPeriod);
+            return std::max<std::int32_t>(1, song.timing.bendPeriod);
         case ChangeKind::Tempo:
-            return std::max<std::int32_t>(1, song.tempoPeriod);
+            return std::max<std::int32_t>(1, song.timing.tempoPeriod);
     }
     return 1;
 }

@@ -140,8 +140,8 @@ TEST(RhythmVoiceTest, VoiceNumberSetsARhythmLevel) {
     NotesSong s(",,,,,,,,,@40 @190 @192;");
     runSettings.compatMode = 1;
     EXPECT_EQ(s.run(), "");
-    EXPECT_EQ(s.song().rhythmLevels[1], 8);
-    EXPECT_EQ(s.song().rhythmLevels[5], 30);
+    EXPECT_EQ(s.song().rhythm.levels[1], 8);
+    EXPECT_EQ(s.song().rhythm.levels[5], 30);
     EXPECT_EQ(s.internalEvents(), "");
 }
 

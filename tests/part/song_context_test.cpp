@@ -18,12 +18,12 @@ TEST_F(SongContextTest, InitialValuesFollowTheSettings) {
     EXPECT_EQ(runSettings.trackStore, s.store);
     EXPECT_EQ(s.timebase, 96);
     EXPECT_EQ(s.zeroLength, 768);
-    EXPECT_EQ(s.stepTolerance, 24);
-    EXPECT_EQ(s.bendPeriod, 12);
-    EXPECT_EQ(s.tempoPeriod, 96);
-    EXPECT_EQ(s.controlStep, 2);
+    EXPECT_EQ(s.timing.stepTolerance, 24);
+    EXPECT_EQ(s.timing.bendPeriod, 12);
+    EXPECT_EQ(s.timing.tempoPeriod, 96);
+    EXPECT_EQ(s.timing.controlStep, 2);
     EXPECT_EQ(s.tempo, 120);
-    EXPECT_EQ(s.rhythmLevels[5], 31);
+    EXPECT_EQ(s.rhythm.levels[5], 31);
     EXPECT_EQ(s.currentPart, &s.parts[0]);
     EXPECT_EQ(s.waveforms->instances[23].owner, -1);
     EXPECT_EQ(s.waveforms->definitions[0].header, 0xFF);
@@ -45,16 +45,16 @@ TEST_F(SongContextTest, ZeroDivisorsFallBackToTheDefaults) {
     runSettings.bendPeriodDivisor = 0;
     runSettings.tempoPeriodDivisor = 0;
     SongContext& s = start();
-    EXPECT_EQ(s.bendPeriod, 6);
-    EXPECT_EQ(s.tempoPeriod, 48);
+    EXPECT_EQ(s.timing.bendPeriod, 6);
+    EXPECT_EQ(s.timing.tempoPeriod, 48);
 }
 
 TEST_F(SongContextTest, PeriodsOfLessThanOneTickCountAsOne) {
     runSettings.bendPeriodDivisor = 500;
     runSettings.tempoPeriodDivisor = 1000;
     SongContext& s = start();
-    EXPECT_EQ(s.bendPeriod, 1);
-    EXPECT_EQ(s.tempoPeriod, 1);
+    EXPECT_EQ(s.timing.bendPeriod, 1);
+    EXPECT_EQ(s.timing.tempoPeriod, 1);
 }
 
 TEST_F(SongContextTest, MissingWorkDirectoryEndsTheProgramWithError5) {

@@ -150,7 +150,7 @@ TEST(CurveTest, ControlStepSetsTheSpacing) {
     };
     for (const StepCase& c : cases) {
         NotesSong s("X(0,127,1);");
-        s.song().controlStep = c.controlStep;
+        s.song().timing.controlStep = c.controlStep;
         EXPECT_EQ(s.run(), "") << c.controlStep;
         const std::string events = s.closedInternalEvents();
         EXPECT_EQ(headAndTail(events, 3, 1), std::string(c.head) + "...\ni0 1 192 B0 0B 7F\n")
@@ -185,7 +185,7 @@ TEST(PitchBendChangeTest, StepsEveryBendPeriod) {
                   "i0 1 48 E0 7F 7F\n");
     }
     NotesSong sixteenths("(0,8191,4)");
-    sixteenths.song().bendPeriod = 12;  // /TP16
+    sixteenths.song().timing.bendPeriod = 12;  // /TP16
     EXPECT_EQ(parseAt(sixteenths, BendTemplate, ChangeKind::PitchBend), "");
     EXPECT_EQ(sixteenths.internalEvents(),
               "i0 1 0 E0 00 40\ni0 1 12 E0 7F 4F\ni0 1 24 E0 7F 5F\ni0 1 36 E0 7F 6F\n"

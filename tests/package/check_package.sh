@@ -3,7 +3,7 @@
 # lintian, unpacks it into a temporary root and uses the programs installed
 # there: an example song of the package compiled and read back by midicsv,
 # the Tev example converted and compiled, the converter's reference found,
-# the completion loaded.
+# the completion and the Vim files at work.
 #
 #   check_package.sh SOURCE_DIR [--with-tests] [BUILD_LOG]
 #
@@ -127,6 +127,19 @@ for program in zarvo zarvoize; do
         fail "the completion file $program fails"
     [ "$offered" = band.mml ] || fail "the completion of $program offers '$offered' for ba"
 done
+
+# Vim, given the package's folder as the system's one, takes an example song
+# for MML and highlights it.
+if vim --version 2>/dev/null | grep -q '+syntax'; then
+    (cd "$songs" && vim -N -u NONE -i NONE -es --cmd "set rtp^=$root/usr/share/vim/vimfiles" \
+        -c 'filetype plugin on' -c 'syntax on' -c 'edit band.mml' -c "redir! > $work/vim.txt" \
+        -c 'echo &filetype . " " . get(b:, "current_syntax", "")' -c 'redir END' -c 'qa!') ||
+        fail "vim with the package's files"
+    [ "$(tr -d '\n' <"$work/vim.txt")" = "mml mml" ] ||
+        fail "vim takes band.mml for '$(tr -d '\n' <"$work/vim.txt")', not MML"
+else
+    echo "vim with syntax is missing: the package's Vim files are not tried"
+fi
 
 if [ "$mode" = --with-tests ]; then
     passed=$(grep -m1 -E '^[0-9]+% tests passed' "$log") || fail "the package's build ran no tests"

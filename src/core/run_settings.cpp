@@ -2,6 +2,7 @@
 #include "core/run_settings.h"
 
 #include "core/midi_vocabulary.h"
+#include "core/run_state.h"
 #include "platform/temp_directory.h"
 
 namespace {
@@ -45,16 +46,7 @@ RunSettings defaultRunSettings() {
 
 RunSettings runSettings = defaultRunSettings();
 
-bool isInputFile(const std::string& path) {
-    const platform::FileIdentity file = platform::identityOf(path);
-    for (const platform::FileIdentity& input : runSettings.inputFiles) {
-        if (file.known && input == file) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void resetRunSettings() {
     runSettings = defaultRunSettings();
+    runState = RunState{};
 }

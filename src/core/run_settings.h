@@ -1,5 +1,4 @@
-// The one global record of a run: options, file names and the objects that
-// outlive a stage.
+// The settings of a run: its options and file names.
 #pragma once
 
 #include <array>
@@ -10,13 +9,6 @@
 #include "core/report.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
-
-class SourceReader;
-class TempStream;
-class TrackStore;
-struct SourceMap;
-class MacroTexts;
-struct LabelTable;
 
 namespace run_flags {
 constexpr std::uint8_t percentPortamento = 0x01;  // /P
@@ -45,18 +37,9 @@ constexpr std::size_t SsgInitCapacity = 160;
 constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEMP, /W
 
 struct RunSettings {
-    std::int16_t passNumber = 0;
     std::string sourceName;     // once completed, at most platform::MaxPath - 1 bytes
     std::string workDirectory;  // ends with '/' unless empty
     std::string outputName;     // once completed, at most platform::MaxPath - 1 bytes
-    std::int32_t currentLine = 0;
-    SourceReader* sourceReader = nullptr;
-    TempStream* workStream = nullptr;
-    TrackStore* trackStore = nullptr;
-    // Set by a caller that wants to know where each event came from.
-    SourceMap* sourceMap = nullptr;
-    MacroTexts* macroTable = nullptr;
-    LabelTable* labelTable = nullptr;
     std::uint16_t compatMode = 0;
     std::int16_t resolution = 48;
     std::uint16_t smfFormat = 1;
@@ -69,9 +52,6 @@ struct RunSettings {
     std::array<std::uint8_t, SsgInitCapacity> ssgInitMessage{};
     std::uint16_t ssgInitLength = 0;
     std::uint8_t runFlags = 0;
-    // Every file the run has opened as input (the source, its includes, the
-    // imported MIDI files), so that the output never takes the place of one.
-    std::vector<platform::FileIdentity> inputFiles;
     // --message-format: how the reports are printed.
     MessageFormat messageFormat = MessageFormat::Console;
     bool quiet = false;      // --quiet: the reports only
@@ -98,9 +78,7 @@ struct RunSettings {
 // the work directory from TMP or TEMP.
 RunSettings defaultRunSettings();
 
-// True when path (links followed) leads to one of the run's inputFiles.
-bool isInputFile(const std::string& path);
-
-// The run's settings; reset to defaultRunSettings() by resetRunSettings().
+// The run's settings; reset to defaultRunSettings() by resetRunSettings(),
+// which also starts the run's state (core/run_state.h) afresh.
 extern RunSettings runSettings;
 void resetRunSettings();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "driver/pipeline.h"
 #include "driver/pipeline_stages.h"
 #include "output/track_store.h"
@@ -14,11 +15,11 @@
 #include "source/source_reader.h"
 
 void createLabelTable() {
-    runSettings.labelTable = new LabelTable{};
+    runState.labelTable = new LabelTable{};
 }
 
 void releaseLabelTable() {
-    delete std::exchange(runSettings.labelTable, nullptr);
+    delete std::exchange(runState.labelTable, nullptr);
 }
 
 void runExitHandler() {
@@ -27,10 +28,10 @@ void runExitHandler() {
     destroyRunningStage();
     // Each reference is cleared before its object goes, so a second run of the
     // handler (at exit after an explicit call) finds nothing left.
-    delete std::exchange(runSettings.sourceReader, nullptr);
-    delete std::exchange(runSettings.workStream, nullptr);
+    delete std::exchange(runState.sourceReader, nullptr);
+    delete std::exchange(runState.workStream, nullptr);
     // The track store is destroyed here, after the work stream.
-    delete std::exchange(runSettings.trackStore, nullptr);
+    delete std::exchange(runState.trackStore, nullptr);
     releaseLabelTable();
     // What a stage still held when a fatal stop ended it: the output being
     // written under its temporary name.

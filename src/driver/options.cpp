@@ -10,6 +10,7 @@
 #include "core/diagnostics.h"
 #include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 #include "source/lexical.h"
@@ -336,7 +337,7 @@ bool isOutputName(std::string_view name) {
 }
 
 void handleFileName(const char* word) {
-    if (runSettings.passNumber != 0) {
+    if (runState.passNumber != 0) {
         invalidOption(word);  // the source cannot name the files it is compiled from or into
         return;
     }
@@ -354,7 +355,7 @@ void handleFileName(const char* word) {
 
 // "-" is standard input while no source is named, standard output after it.
 void handleStandardStream(const char* word) {
-    if (runSettings.passNumber != 0) {
+    if (runState.passNumber != 0) {
         invalidOption(word);
         return;
     }

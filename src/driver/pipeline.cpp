@@ -10,6 +10,7 @@
 #include "core/console_colour.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "core/stage_hooks.h"
 #include "driver/file_names.h"
 #include "driver/help_and_version.h"
@@ -86,8 +87,8 @@ int setUp(int argc, char** argv) {
         reportError(ErrorCode::CannotOpenFile, StandardOutputName);
     }
 
-    runSettings.sourceReader = new SourceReader();
-    runSettings.workStream = new TempStream();
+    runState.sourceReader = new SourceReader();
+    runState.workStream = new TempStream();
     if (lastErrorCode != 0) {
         return exit_status::Fatal;
     }
@@ -96,12 +97,12 @@ int setUp(int argc, char** argv) {
     }
     // The name is shown even when the open failed. An output in the source's
     // place is caught before anything is compiled for nothing.
-    SourceReader& reader = *runSettings.sourceReader;
+    SourceReader& reader = *runState.sourceReader;
     const int opened = runSettings.sourceFromStandardInput
                            ? reader.openStandardInput(runSettings.sourceName)
                            : reader.openRead(runSettings.sourceName);
     if (opened == 0) {
-        runSettings.workStream->limitFor(runSettings.sourceReader->length);
+        runState.workStream->limitFor(runState.sourceReader->length);
         refusesOutputName();
     }
     if (runSettings.showsProgress()) {
@@ -159,7 +160,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
         return exit_status::NoArguments;
     }
     resetRunSettings();
-    runSettings.sourceMap = sourceMap;
+    runState.sourceMap = sourceMap;
     lastErrorCode = 0;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
@@ -171,7 +172,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     if (status == exit_status::Success && afterWriting) {
         afterWriting();
     }
-    runSettings.sourceMap = nullptr;
+    runState.sourceMap = nullptr;
     closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&
         runSettings.showsProgress()) {

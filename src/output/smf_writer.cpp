@@ -10,14 +10,15 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "output/chunk_writer.h"
 #include "source/file_stream.h"
 
-SmfWriter::SmfWriter() : store(runSettings.trackStore), output(new (std::nothrow) FileStream) {}
+SmfWriter::SmfWriter() : store(runState.trackStore), output(new (std::nothrow) FileStream) {}
 
 SmfWriter::~SmfWriter() {
-    delete runSettings.trackStore;
-    runSettings.trackStore = nullptr;
+    delete runState.trackStore;
+    runState.trackStore = nullptr;
     output.reset();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/run_state.h"
 #include "output/stream_cursor.h"
 #include "output/stream_merge.h"
 #include "output/track_store.h"
@@ -17,7 +18,7 @@ class FileStream;
 
 class SmfWriter {
   public:
-    // Takes over runSettings.trackStore.
+    // Takes over runState.trackStore.
     SmfWriter();
     // Destroys the store (deleting its work file) and closes the output file.
     ~SmfWriter();

@@ -7,6 +7,7 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "platform/work_file.h"
 
 namespace {
@@ -26,7 +27,7 @@ TrackStore::TrackStore()
         return;
     }
     pageMap->fill(FreePage);
-    sourceMap = runSettings.sourceMap;
+    sourceMap = runState.sourceMap;
     handle = platform::openWorkFile(runSettings.workDirectory);
     if (handle == platform::InvalidHandle) {
         // Refused as the first work file is at the start: the run cannot go

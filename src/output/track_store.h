@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "source/block_file.h"
 
@@ -69,7 +70,7 @@ class TrackStore {
     std::unique_ptr<std::array<StorePage, StreamCount>> cache;
     std::array<std::int32_t, StreamCount> endPositions{};
     std::array<std::uint8_t, StreamCount> usedFlags{};
-    // The run's source map, when it keeps one (runSettings.sourceMap).
+    // The run's source map, when it keeps one (runState.sourceMap).
     SourceMap* sourceMap = nullptr;
     platform::FileHandle handle = platform::InvalidHandle;
 

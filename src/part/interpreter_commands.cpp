@@ -6,6 +6,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "part/part_interpreter.h"
 #include "part/song_context.h"
 #include "part/track_split.h"
@@ -48,7 +49,7 @@ void selectPart(SongContext& song, PartState&, TempStream& in, int) {
 // "::" opens a comment that a second "::" or the end of the source line
 // closes; a single ':' means nothing.
 void comment(SongContext&, PartState&, TempStream& in, int) {
-    const std::int32_t line = runSettings.currentLine;
+    const std::int32_t line = runState.currentLine;
     int ch = in.readNext();
     if (ch == ':') {
         for (;;) {
@@ -59,7 +60,7 @@ void comment(SongContext&, PartState&, TempStream& in, int) {
                     break;
                 }
             }
-            if (runSettings.currentLine != line || in.atEnd) {
+            if (runState.currentLine != line || in.atEnd) {
                 break;
             }
         }

@@ -9,6 +9,7 @@
 #include "core/fatal_stop.h"
 #include "core/midi_vocabulary.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "output/midi_quantity.h"
 #include "output/track_store.h"
 #include "part/event_sink.h"
@@ -34,10 +35,10 @@ std::int16_t wholeNoteShare(std::int16_t timebase, std::int16_t divisor, std::in
 
 SongContext::SongContext() {
     currentPart = &parts[0];
-    reader = runSettings.workStream;
+    reader = runState.workStream;
     timebase = runSettings.resolution;
     store = new TrackStore;
-    runSettings.trackStore = store;
+    runState.trackStore = store;
     if (!store->isReady()) {
         return;
     }

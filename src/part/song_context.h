@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/run_state.h"
 #include "output/track_writer.h"
 #include "part/part_state.h"
 #include "part/track_split.h"
@@ -56,7 +57,7 @@ struct Repeat {
 
 class SongContext {
   public:
-    // Creates the track store (published as runSettings.trackStore), sets up
+    // Creates the track store (published as runState.trackStore), sets up
     // the 128 writers and stores the reset and SSG initialisation messages.
     // When the store cannot be made (errors 5 or 6) isReady() is false and
     // nothing was written.

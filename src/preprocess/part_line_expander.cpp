@@ -6,6 +6,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "preprocess/macro_table.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -15,8 +16,8 @@ namespace {
 
 // Takes the byte just copied back out of the work file.
 void uncopyLast() {
-    if (runSettings.workStream != nullptr) {
-        runSettings.workStream->skip(-1);
+    if (runState.workStream != nullptr) {
+        runState.workStream->skip(-1);
     }
 }
 
@@ -163,7 +164,7 @@ bool PartLineExpander::openFrame(int number, int nesting) {
     if (reader.pushMacro(number, nesting)) {
         return true;
     }
-    if (tooDeep && runSettings.macroTable != nullptr && runSettings.macroTable->isDefined(number)) {
+    if (tooDeep && runState.macroTable != nullptr && runState.macroTable->isDefined(number)) {
         reader.popAllMacros();
     }
     return false;
@@ -189,9 +190,8 @@ void PartLineExpander::callNamedMacro() {
     const int nesting = reader.currentNesting() + 1;
     std::array<char, MacroNameSize> name{};
     readWord(reader, name.data(), name.size());
-    const int number = runSettings.macroTable != nullptr
-                           ? runSettings.macroTable->findNamedMacro(name.data())
-                           : -1;
+    const int number =
+        runState.macroTable != nullptr ? runState.macroTable->findNamedMacro(name.data()) : -1;
     if (number < 0) {
         reportError(ErrorCode::MacroUndefined);
         return;

@@ -12,6 +12,7 @@
 #include "core/console_colour.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "core/stage_hooks.h"
 #include "platform/path.h"
 #include "preprocess/label_table.h"
@@ -25,8 +26,8 @@ constexpr std::size_t OptionBufferSize = 2000;
 constexpr std::size_t OptionWordSize = 400;  // 399 characters and the zero
 
 void writeWork(int byte) {
-    if (runSettings.workStream != nullptr) {
-        runSettings.workStream->writeNextInPage(byte);
+    if (runState.workStream != nullptr) {
+        runState.workStream->writeNextInPage(byte);
     }
 }
 
@@ -53,8 +54,8 @@ Preprocessor::~Preprocessor() {
         --includeDepth;
         reader->popInclude(includeStack[includeDepth]);
     }
-    if (runSettings.macroTable == &macroTable) {
-        runSettings.macroTable = nullptr;
+    if (runState.macroTable == &macroTable) {
+        runState.macroTable = nullptr;
     }
 }
 
@@ -62,17 +63,17 @@ int Preprocessor::run() {
     if (runSettings.showsProgress()) {
         std::fputs("\nマクロ展開中...\n", stdout);
     }
-    reader = runSettings.sourceReader;
-    if (reader == nullptr || runSettings.workStream == nullptr) {
+    reader = runState.sourceReader;
+    if (reader == nullptr || runState.workStream == nullptr) {
         return 1;
     }
     expander = std::make_unique<PartLineExpander>(*reader);
     if (lastErrorCode != 0) {
         return lastErrorCode;
     }
-    runSettings.passNumber = 1;
-    runSettings.currentLine = 1;
-    runSettings.macroTable = &macroTable;
+    runState.passNumber = 1;
+    runState.currentLine = 1;
+    runState.macroTable = &macroTable;
     reader->skipByteOrderMark();
 
     for (;;) {
@@ -80,7 +81,7 @@ int Preprocessor::run() {
         // A ^Z ends its file at once; it and whatever follows it stay out of
         // the work file.
         if (kind == EndOfFileMark && !reader->atInputEnd()) {
-            runSettings.workStream->skip(-1);
+            runState.workStream->skip(-1);
             if (endOfFile()) {
                 return 0;
             }
@@ -124,7 +125,7 @@ bool Preprocessor::endOfFile() {
         }
         return false;
     }
-    runSettings.workStream->finishWrite();
+    runState.workStream->finishWrite();
     expander.reset();
     return true;
 }
@@ -170,7 +171,7 @@ void Preprocessor::copyStatement() {
 }
 
 void Preprocessor::label() {
-    LabelTable* table = runSettings.labelTable;
+    LabelTable* table = runState.labelTable;
     if (table == nullptr) {
         skipStatement();
         return;
@@ -185,7 +186,7 @@ void Preprocessor::label() {
     skipStatement();
     // Pass 2 jumps to the statement after the label and needs the position
     // markers there to know the line it is on.
-    entry.position = runSettings.workStream->tell();
+    entry.position = runState.workStream->tell();
     reader->writeLineEnd();
     reader->writeColumnMarker();
     ++table->labelCount;
@@ -251,7 +252,7 @@ void Preprocessor::includeOrImport() {
         reader->seek(bodyStart);
         reader->column = bodyColumn;
         reader->line = bodyLine;
-        runSettings.currentLine = bodyLine;
+        runState.currentLine = bodyLine;
         quoted = false;
         copyStatement();
         return;

@@ -5,6 +5,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "preprocess/label_table.h"
 #include "song/statement_table.h"
 #include "source/file_stream.h"
@@ -57,7 +58,7 @@ std::int16_t handleJump(SongContext&, TempStream& in) {
         return 0;
     }
     accept(in, ',');
-    LabelTable* table = runSettings.labelTable;
+    LabelTable* table = runState.labelTable;
     if (table == nullptr) {
         skipStatement(in);
         return 0;

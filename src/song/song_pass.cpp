@@ -5,6 +5,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "output/source_map.h"
 #include "output/track_store.h"
 #include "part/song_context.h"
@@ -25,7 +26,7 @@ StatementHandler findStatement(int kind) {
 
 }  // namespace
 
-SongPass::SongPass() : stream(runSettings.workStream) {}
+SongPass::SongPass() : stream(runState.workStream) {}
 
 SongPass::~SongPass() = default;
 
@@ -34,8 +35,8 @@ std::int16_t SongPass::run() {
         std::printf("\n解読中...\n");
     }
     stream->seek(0);
-    runSettings.passNumber = 2;
-    runSettings.currentLine = 1;
+    runState.passNumber = 2;
+    runState.currentLine = 1;
     stream->column = 0;
     stream->lineNumber = 1;
     stream->lineOffset = 0;
@@ -43,8 +44,8 @@ std::int16_t SongPass::run() {
     context = std::make_unique<SongContext>();
     if (!context->isReady() || lastErrorCode != 0) {
         context.reset();
-        delete runSettings.trackStore;
-        runSettings.trackStore = nullptr;
+        delete runState.trackStore;
+        runState.trackStore = nullptr;
         return 1;
     }
     ready = true;

@@ -1,3 +1,4 @@
+#include "core/run_state.h"
 // Pass 2: the work file read statement by statement into the track store.
 #pragma once
 
@@ -16,7 +17,7 @@ class SongPass {
 
     // 1 when the song context (and with it the track store) could not be
     // made; 0 once the work file has been read, or a part statement ran into
-    // its end. The store is left in runSettings.trackStore for the writer.
+    // its end. The store is left in runState.trackStore for the writer.
     virtual std::int16_t run();
 
   private:

@@ -8,6 +8,7 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "platform/standard_streams.h"
 #include "platform/unnamed_copy.h"
 
@@ -159,7 +160,7 @@ void FileStream::skip(std::int16_t delta) {
 
 int openWholeInput(platform::FileHandle& handle, const std::string& path, std::int32_t& length) {
     ErrorCode failure = ErrorCode::None;
-    runSettings.inputFiles.push_back(platform::identityOf(handle));
+    runState.inputFiles.push_back(platform::identityOf(handle));
     if (!platform::isRegularFile(handle)) {
         platform::FileHandle copy = platform::InvalidHandle;
         switch (platform::copyIntoUnnamedFile(handle, runSettings.workDirectory, MaxCopiedInput,

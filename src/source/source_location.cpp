@@ -8,6 +8,7 @@
 
 #include "core/console_colour.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
 #include "source/source_reader.h"
@@ -168,11 +169,11 @@ std::int32_t lineBefore(SourceReader& reader, std::int32_t from, std::int32_t kn
 
 ReportPlace locateSourceReport() {
     ReportPlace place;
-    if (runSettings.passNumber == 0) {
+    if (runState.passNumber == 0) {
         return place;
     }
-    SourceReader* reader = runSettings.sourceReader;
-    const bool inPassOne = runSettings.passNumber == 1;
+    SourceReader* reader = runState.sourceReader;
+    const bool inPassOne = runState.passNumber == 1;
     bool otherFile = false;
     std::int16_t savedFrame = -1;
     std::int32_t errorPosition = 0;
@@ -185,8 +186,8 @@ ReportPlace locateSourceReport() {
             reader->frameIndex = -1;
             errorPosition = reader->position - 1;
         }
-    } else if (runSettings.workStream != nullptr) {
-        const TempStream& work = *runSettings.workStream;
+    } else if (runState.workStream != nullptr) {
+        const TempStream& work = *runState.workStream;
         errorPosition = work.lineOffset + work.column - 1;
         // Before the first character of a line the column counts back over
         // the "\r\n" the work file holds at every line end; a source whose
@@ -197,16 +198,16 @@ ReportPlace locateSourceReport() {
         }
     }
 
-    std::int32_t shownLine = runSettings.currentLine;
+    std::int32_t shownLine = runState.currentLine;
     place.file = runSettings.sourceName;
     place.line = shownLine;
     const bool showExcerpt = reader != nullptr && !otherFile && reader->length > 0;
     Excerpt excerpt;
     if (showExcerpt) {
         excerpt = findExcerpt(*reader, errorPosition);
-        if (!inPassOne && runSettings.workStream != nullptr) {
-            shownLine = lineBefore(*reader, excerpt.highlightStart,
-                                   runSettings.workStream->lineOffset, shownLine);
+        if (!inPassOne && runState.workStream != nullptr) {
+            shownLine = lineBefore(*reader, excerpt.highlightStart, runState.workStream->lineOffset,
+                                   shownLine);
             place.line = shownLine;
         } else {
             // The heading keeps the reader's count, as it always has.

@@ -6,6 +6,7 @@
 #include "core/diagnostics.h"
 #include "core/find_file.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "source/lexical.h"
 #include "source/macro_texts.h"
 
@@ -49,7 +50,7 @@ int SourceReader::readFromFile() {
         if (ch == LineFeed) {
             lineEndColumn = column;
             ++line;
-            runSettings.currentLine = line;
+            runState.currentLine = line;
             column = 0;
         }
     }
@@ -76,17 +77,16 @@ void SourceReader::moveInText(MacroFrame& frame, int delta) {
         newPosition = 0;
     }
     frame.textPosition = static_cast<std::uint16_t>(newPosition);
-    if (newPosition >= frame.textLength || runSettings.macroTable == nullptr) {
+    if (newPosition >= frame.textLength || runState.macroTable == nullptr) {
         frame.textPointer = nullptr;
         return;
     }
-    const int blockSize = runSettings.macroTable->textBlockSize();
+    const int blockSize = runState.macroTable->textBlockSize();
     if (frame.textPointer != nullptr && oldPosition < frame.textLength &&
         oldPosition / blockSize == newPosition / blockSize) {
         frame.textPointer += newPosition - oldPosition;
     } else {
-        frame.textPointer =
-            runSettings.macroTable->macroTextAddress(frame.macroNumber, newPosition);
+        frame.textPointer = runState.macroTable->macroTextAddress(frame.macroNumber, newPosition);
     }
 }
 
@@ -181,7 +181,7 @@ void SourceReader::skip(std::int16_t delta) {
         --position;
         if (position >= 0 && position < length && FileStream::readAt(position) == LineFeed) {
             --line;
-            runSettings.currentLine = line;
+            runState.currentLine = line;
             column = static_cast<std::int16_t>(lineEndColumn - 1);
         } else {
             --column;
@@ -190,8 +190,8 @@ void SourceReader::skip(std::int16_t delta) {
 }
 
 void SourceReader::writeWork(int byte) {
-    if (runSettings.workStream != nullptr) {
-        runSettings.workStream->writeNextInPage(byte);
+    if (runState.workStream != nullptr) {
+        runState.workStream->writeNextInPage(byte);
     }
 }
 
@@ -206,7 +206,7 @@ int SourceReader::copyNext() {
 }
 
 int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
-    if (frameIndex >= 0 || atEnd || runSettings.workStream == nullptr) {
+    if (frameIndex >= 0 || atEnd || runState.workStream == nullptr) {
         return 0;
     }
     const std::uint8_t* bytes = nullptr;
@@ -223,7 +223,7 @@ int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
         column = static_cast<std::int16_t>(column + count);
     }
     lastWasLeadByte = isLeadByte(bytes[count - 1]);
-    runSettings.workStream->writeInPage(bytes, count);
+    runState.workStream->writeInPage(bytes, count);
     return count;
 }
 
@@ -261,8 +261,8 @@ void SourceReader::writeLineEnd() {
                                        static_cast<std::uint8_t>((offset >> 16) & 0xFF),
                                        '\r',
                                        LineFeed};
-        if (runSettings.workStream != nullptr) {
-            runSettings.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
+        if (runState.workStream != nullptr) {
+            runState.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
         }
         return;
     }
@@ -286,7 +286,7 @@ void SourceReader::setPositionMarking(bool on) {
 }
 
 bool SourceReader::pushMacro(int number, int nesting) {
-    const MacroTexts* table = runSettings.macroTable;
+    const MacroTexts* table = runState.macroTable;
     if (table == nullptr) {
         reportError(ErrorCode::MacroUndefined);
         return false;

@@ -5,6 +5,7 @@
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "platform/work_file.h"
 #include "source/file_stream.h"
 
@@ -49,7 +50,7 @@ int TempStream::readNext() {
         const int lineLow = readNextInPage();
         const int lineHigh = readNextInPage();
         lineNumber = static_cast<std::uint16_t>(lineLow + 256 * lineHigh);
-        runSettings.currentLine = lineNumber;
+        runState.currentLine = lineNumber;
         const int offset0 = readNextInPage();
         const int offset1 = readNextInPage();
         const int offset2 = readNextInPage();
@@ -92,7 +93,7 @@ void TempStream::returnTo(const Place& where) {
     lineNumber = where.lineNumber;
     lineOffset = where.lineOffset;
     column = where.column;
-    runSettings.currentLine = where.lineNumber;
+    runState.currentLine = where.lineNumber;
 }
 
 void TempStream::rewind() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/run_state.h"
+
 namespace {
 
 // Sets or unsets an environment variable for the life of the object.
@@ -28,7 +30,6 @@ class ScopedVariable {
 
 TEST(RunSettingsTest, OptionDefaultsAndSsgMessage) {
     RunSettings s = defaultRunSettings();
-    EXPECT_EQ(s.passNumber, 0);
     EXPECT_EQ(s.resolution, 48);
     EXPECT_EQ(s.smfFormat, 1);
     EXPECT_EQ(s.stepCheckLevel, 32);
@@ -43,6 +44,19 @@ TEST(RunSettingsTest, OptionDefaultsAndSsgMessage) {
     for (std::size_t i = 0; i < sizeof message; ++i) {
         EXPECT_EQ(s.ssgInitMessage[i], message[i]) << i;
     }
+}
+
+// Several runs in one process (the language server, the page) each start
+// with no pass, no line and none of the objects of the run before.
+TEST(RunSettingsTest, ANewRunStartsItsStateAfresh) {
+    runState.passNumber = 2;
+    runState.currentLine = 9;
+    runState.inputFiles.push_back({});
+    resetRunSettings();
+    EXPECT_EQ(runState.passNumber, 0);
+    EXPECT_EQ(runState.currentLine, 0);
+    EXPECT_EQ(runState.workStream, nullptr);
+    EXPECT_TRUE(runState.inputFiles.empty());
 }
 
 TEST(RunSettingsTest, WorkDirectoryFromTheEnvironment) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/fatal_stop.h"
+#include "core/run_state.h"
 #include "driver/pipeline.h"
 #include "driver_test_support.h"
 #include "preprocess/label_table.h"
@@ -22,21 +23,21 @@ TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
     ScratchDir dir;
     ASSERT_FALSE(dir.path().empty());
     runSettings.workDirectory = dir.path() + "/";
-    runSettings.sourceReader = new SourceReader();
-    runSettings.workStream = new TempStream();
+    runState.sourceReader = new SourceReader();
+    runState.workStream = new TempStream();
     createLabelTable();
     ASSERT_EQ(lastErrorCode, 0);
-    ASSERT_NE(runSettings.labelTable, nullptr);
-    EXPECT_EQ(runSettings.labelTable->labelCount, 0);
-    EXPECT_EQ(runSettings.labelTable->jumpCount, 0);
-    const platform::FileHandle work = runSettings.workStream->handle;
+    ASSERT_NE(runState.labelTable, nullptr);
+    EXPECT_EQ(runState.labelTable->labelCount, 0);
+    EXPECT_EQ(runState.labelTable->jumpCount, 0);
+    const platform::FileHandle work = runState.workStream->handle;
     ASSERT_NE(work, platform::InvalidHandle);
     EXPECT_NE(::fcntl(work, F_GETFD), -1);
 
     runExitHandler();
-    EXPECT_EQ(runSettings.sourceReader, nullptr);
-    EXPECT_EQ(runSettings.workStream, nullptr);
-    EXPECT_EQ(runSettings.labelTable, nullptr);
+    EXPECT_EQ(runState.sourceReader, nullptr);
+    EXPECT_EQ(runState.workStream, nullptr);
+    EXPECT_EQ(runState.labelTable, nullptr);
     // Closed, and with it gone: it never had a name in the directory.
     EXPECT_EQ(::fcntl(work, F_GETFD), -1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -50,8 +51,8 @@ TEST_F(ExitHandlerTest, StopProgramEndsWithTheStatusAndNoWorkFile) {
     EXPECT_EXIT(
         {
             runSettings.workDirectory = dir.path() + "/";
-            runSettings.workStream = new TempStream();
-            if (runSettings.workStream->handle == platform::InvalidHandle) {
+            runState.workStream = new TempStream();
+            if (runState.workStream->handle == platform::InvalidHandle) {
                 std::_Exit(1);
             }
             stopProgram(255);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
 #include "driver/pipeline.h"
 #include "driver/pipeline_stages.h"
 #include "driver_test_support.h"
@@ -110,10 +111,10 @@ TEST_F(FatalStopTest, ReturnsToTheHandlerWithNothingLeft) {
                   std::string::npos);
         EXPECT_EQ(console.find("を書き込んでいます"), std::string::npos) << console;
         EXPECT_EQ(runningStage.object, nullptr);
-        EXPECT_EQ(runSettings.sourceReader, nullptr);
-        EXPECT_EQ(runSettings.workStream, nullptr);
-        EXPECT_EQ(runSettings.trackStore, nullptr);
-        EXPECT_EQ(runSettings.labelTable, nullptr);
+        EXPECT_EQ(runState.sourceReader, nullptr);
+        EXPECT_EQ(runState.workStream, nullptr);
+        EXPECT_EQ(runState.trackStore, nullptr);
+        EXPECT_EQ(runState.labelTable, nullptr);
         EXPECT_EQ(dir.read("song.MID"), "older");
         EXPECT_EQ(e2e::directoryEntries(dir.path()),
                   (std::set<std::string>{"song.MID", "song.mml"}));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/run_state.h"
 #include "driver_test_support.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
@@ -165,9 +166,9 @@ TEST_F(OptionsTest, LongWorkDirectoryIsCut) {
 
 // In an option line of the source no word may name a file.
 TEST_F(OptionsTest, FileNameDuringAPassIsRefused) {
-    runSettings.passNumber = 1;
+    runState.passNumber = 1;
     std::string printed = parseWords({"song.mml", "/D96", "-"});
-    runSettings.passNumber = 0;
+    runState.passNumber = 0;
     EXPECT_TRUE(printed.ends_with(warning2("song.mml") + "\n(0)\n" + warning2("-"))) << printed;
     EXPECT_EQ(changedSettings(runSettings), "resolution=96");
 }

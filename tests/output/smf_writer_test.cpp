@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
 #include "e2e/e2e_support.cpp"  // midicsv read-back, linked into this binary only
 #include "output/midi_quantity.h"
 #include "part/event_sink.h"
@@ -60,7 +61,7 @@ class SmfWriterTest : public SongTest {
         }
         WrittenFile f;
         f.console = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(runSettings.trackStore, nullptr);
+        EXPECT_EQ(runState.trackStore, nullptr);
         EXPECT_FALSE(dir.exists("ZarTmp02.tmp"));
         const std::string bytes = dir.read("out.mid");
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/run_state.h"
 #include "output/store_test_support.h"
 #include "output/track_writer.h"
 
@@ -308,9 +309,9 @@ TEST_F(TrackStoreDeathTest, FullStoreEndsTheRunWith255AndDeletesTheWorkFile) {
     store.reset();
     EXPECT_EXIT(
         {
-            runSettings.trackStore = new TrackStore;
+            runState.trackStore = new TrackStore;
             TrackWriter w;
-            w.attach(*runSettings.trackStore, 96);
+            w.attach(*runState.trackStore, 96);
             for (long i = 0; i < long{StorePageCount} * StorePageSize; ++i) {
                 w.putByte(0);
             }

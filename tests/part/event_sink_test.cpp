@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/run_state.h"
 #include "part/song_test_support.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(EventSinkTest, DuringASplitEventsGoToInternalTracksAtThePartsTime) {
     std::uint8_t a[3] = {0x90, 0x3C, 0x64};
     EXPECT_EQ(emitEvent(sink(), a, 3), 0);
     EXPECT_EQ(part.pendingDelta, 24);
-    EXPECT_EQ(runSettings.trackStore->usedFlags[100], 0);  // the own stream is left alone
+    EXPECT_EQ(runState.trackStore->usedFlags[100], 0);  // the own stream is left alone
     song->split.depth = 0;
     close();
     EXPECT_EQ(stream(0), "[5] +24 94 3C 64");

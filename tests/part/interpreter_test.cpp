@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "control/command_families.h"
+#include "core/run_state.h"
 #include "part/part_command.h"
 #include "part/part_interpreter.h"
 #include "part/song_test_support.h"
@@ -28,22 +29,22 @@ const std::string Warning9 = "[Warning 009] 繰り返しが途中で終わりま
 class InterpreterTest : public SongTest {
   protected:
     void TearDown() override {
-        delete std::exchange(runSettings.workStream, nullptr);
+        delete std::exchange(runState.workStream, nullptr);
         SongTest::TearDown();
     }
 
     // Puts body into the work file, builds the song on it and interprets one
     // statement; gives what was printed.
     std::string interpret(const std::string& body) {
-        delete std::exchange(runSettings.workStream, nullptr);
+        delete std::exchange(runState.workStream, nullptr);
         song.reset();
-        delete std::exchange(runSettings.trackStore, nullptr);
-        runSettings.workStream = new TempStream;
+        delete std::exchange(runState.trackStore, nullptr);
+        runState.workStream = new TempStream;
         for (char c : body) {
-            runSettings.workStream->writeNext(static_cast<unsigned char>(c));
+            runState.workStream->writeNext(static_cast<unsigned char>(c));
         }
-        runSettings.workStream->finishWrite();
-        runSettings.workStream->rewind();
+        runState.workStream->finishWrite();
+        runState.workStream->rewind();
         start();
         testing::internal::CaptureStdout();
         result = interpretPartStatement(*song);
@@ -100,7 +101,7 @@ TEST_F(InterpreterTest, PartSelection) {
 
 TEST_F(InterpreterTest, EveryStatementStartsAtPartOne) {
     interpret(",,;");
-    runSettings.workStream->seek(0);
+    runState.workStream->seek(0);
     testing::internal::CaptureStdout();
     interpretPartStatement(*song);
     testing::internal::GetCapturedStdout();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "output/midi_quantity.h"
 #include "output/store_test_support.h"
 #include "output/track_store.h"
@@ -39,21 +40,21 @@ class NotesSong {
         }
         work_->finishWrite();
         work_->rewind();
-        runSettings.workStream = work_.get();
+        runState.workStream = work_.get();
         song_ = std::make_unique<SongContext>();
-        store_ = runSettings.trackStore;
+        store_ = runState.trackStore;
     }
 
     // A second song made meanwhile has reset the run settings: each song
     // destroys its own store, not the one the settings refer to.
     ~NotesSong() {
         song_.reset();
-        if (runSettings.trackStore == store_) {
-            runSettings.trackStore = nullptr;
+        if (runState.trackStore == store_) {
+            runState.trackStore = nullptr;
         }
         delete store_;
-        if (runSettings.workStream == work_.get()) {
-            runSettings.workStream = nullptr;
+        if (runState.workStream == work_.get()) {
+            runState.workStream = nullptr;
         }
         work_.reset();
     }
@@ -100,7 +101,7 @@ class NotesSong {
         song_.reset();
         std::string out;
         for (int t = 0; t < InternalTrackCount; ++t) {
-            const std::vector<std::uint8_t> bytes = readStream(*runSettings.trackStore, t);
+            const std::vector<std::uint8_t> bytes = readStream(*runState.trackStore, t);
             out += decode(bytes.data(), bytes.size(), true, "i" + std::to_string(t) + " ");
         }
         return out;
@@ -111,7 +112,7 @@ class NotesSong {
     std::string closedPartEvents(int number) {
         song_.reset();
         const std::vector<std::uint8_t> bytes =
-            readStream(*runSettings.trackStore, PartStreamBase + number - 1);
+            readStream(*runState.trackStore, PartStreamBase + number - 1);
         return decode(bytes.data(), bytes.size(), false, "");
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/run_state.h"
 #include "part/event_sink.h"
 #include "part/song_test_support.h"
 
@@ -15,7 +16,7 @@ TEST_F(SongContextTest, InitialValuesFollowTheSettings) {
     runSettings.stepCheckLevel = 16;
     SongContext& s = start();
     ASSERT_TRUE(s.isReady());
-    EXPECT_EQ(runSettings.trackStore, s.store);
+    EXPECT_EQ(runState.trackStore, s.store);
     EXPECT_EQ(s.timebase, 96);
     EXPECT_EQ(s.zeroLength, 768);
     EXPECT_EQ(s.timing.stepTolerance, 24);
@@ -142,8 +143,8 @@ TEST_F(SongContextTest, SsgMessagesThatTheListCutsShortAreNotSent) {
         EXPECT_EQ(s.parts[31].time, 24);
         close();
         EXPECT_EQ(stream(99), c.part4);
-        delete runSettings.trackStore;
-        runSettings.trackStore = nullptr;
+        delete runState.trackStore;
+        runState.trackStore = nullptr;
     }
 }
 
@@ -156,7 +157,7 @@ TEST_F(SongContextTest, ClosingEndsEachUsedPartStreamWithItsRest) {
     close();
     EXPECT_EQ(stream(98), "+0 92 3C 64 / +48 12");
     EXPECT_EQ(stream(101), "");
-    expectStoreInvariants(*runSettings.trackStore);
+    expectStoreInvariants(*runState.trackStore);
 }
 
 // A part whose events all lie in internal tracks (a chord, a split) still
@@ -177,7 +178,7 @@ TEST_F(SongContextTest, ClosingEndsAPartHeardOnlyInInternalTracks) {
     EXPECT_EQ(stream(99), "+96 13");
     EXPECT_EQ(stream(96), "");
     EXPECT_EQ(stream(102), "");
-    expectStoreInvariants(*runSettings.trackStore);
+    expectStoreInvariants(*runState.trackStore);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/run_state.h"
 #include "output/store_test_support.h"
 #include "part/song_context.h"
 
@@ -12,8 +13,8 @@ class SongTest : public StoreTest {
   protected:
     void TearDown() override {
         song.reset();
-        delete runSettings.trackStore;
-        runSettings.trackStore = nullptr;
+        delete runState.trackStore;
+        runState.trackStore = nullptr;
         StoreTest::TearDown();
     }
 
@@ -27,7 +28,7 @@ class SongTest : public StoreTest {
     void close() { song.reset(); }
 
     std::string stream(int k) {
-        return dumpRecords(readStream(*runSettings.trackStore, k), k < InternalTrackCount);
+        return dumpRecords(readStream(*runState.trackStore, k), k < InternalTrackCount);
     }
 
     std::unique_ptr<SongContext> song;

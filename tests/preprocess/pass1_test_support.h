@@ -14,6 +14,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "preprocess/label_table.h"
 #include "preprocess/preprocessor.h"
 #include "source/file_stream.h"
@@ -54,22 +55,22 @@ class Pass1Test : public ::testing::Test {
         resetRunSettings();
         lastErrorCode = 0;
         runSettings.workDirectory = folder.path() + "/";
-        runSettings.sourceReader = new SourceReader();
-        runSettings.workStream = new TempStream();
-        runSettings.labelTable = new LabelTable();
+        runState.sourceReader = new SourceReader();
+        runState.workStream = new TempStream();
+        runState.labelTable = new LabelTable();
     }
     void TearDown() override {
-        delete runSettings.sourceReader;
-        delete runSettings.workStream;
-        delete runSettings.labelTable;
-        runSettings.sourceReader = nullptr;
-        runSettings.workStream = nullptr;
-        runSettings.labelTable = nullptr;
+        delete runState.sourceReader;
+        delete runState.workStream;
+        delete runState.labelTable;
+        runState.sourceReader = nullptr;
+        runState.workStream = nullptr;
+        runState.labelTable = nullptr;
         resetRunSettings();
         lastErrorCode = 0;
     }
 
-    SourceReader& reader() { return *runSettings.sourceReader; }
+    SourceReader& reader() { return *runState.sourceReader; }
 
     // Writes the main file, runs pass 1 on it and gives the console output.
     std::string runPass1(const std::string& source, const std::string& name = "song.mml") {
@@ -88,7 +89,7 @@ class Pass1Test : public ::testing::Test {
     // The work file has no name to read it by; its bytes come through the
     // stream, as pass 2 reads them.
     std::string workFile() const {
-        TempStream& stream = *runSettings.workStream;
+        TempStream& stream = *runState.workStream;
         std::string bytes;
         for (std::int32_t at = 0; at < stream.length; ++at) {
             bytes.push_back(static_cast<char>(stream.FileStream::readAt(at)));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/run_state.h"
 #include "preprocess/pass1_test_support.h"
 
 namespace {
@@ -58,13 +59,13 @@ TEST_F(PreprocessorTest, AnErrorBeforeThePassIsGivenBack) {
     const std::string out = runPass1("P1:c;");
     EXPECT_EQ(result, 6);
     EXPECT_EQ(out, Pass1Heading);
-    EXPECT_EQ(runSettings.passNumber, 0);
+    EXPECT_EQ(runState.passNumber, 0);
 }
 
 TEST_F(PreprocessorTest, LabelsStoreTheirWorkFilePositions) {
     runPass1("A:loop;P1:c;\nA: Two end;\nP2:d;");
     EXPECT_EQ(workFile(), "A:;<L1@0>\n<C7>P1:<C10>c;<L2@13>\nA:;<L2@13>\n<C11><L3@25>\nP2:<C3>d;");
-    const LabelTable& labels = *runSettings.labelTable;
+    const LabelTable& labels = *runState.labelTable;
     ASSERT_EQ(labels.labelCount, 2);
     EXPECT_STREQ(labels.labels[0].name.data(), "loop");
     EXPECT_EQ(labels.labels[0].position, 3);
@@ -80,8 +81,8 @@ TEST_F(PreprocessorTest, TheThirtyThirdLabelIsRefused) {
     const std::string out = runPass1(source);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(lastErrorCode, 36);
-    EXPECT_EQ(runSettings.labelTable->labelCount, 32);
-    EXPECT_STREQ(runSettings.labelTable->labels[31].name.data(), "L32");
+    EXPECT_EQ(runState.labelTable->labelCount, 32);
+    EXPECT_STREQ(runState.labelTable->labels[31].name.data(), "L32");
     EXPECT_NE(out.find("[Error 036] ラベルが多すぎます\n"), std::string::npos) << out;
 }
 

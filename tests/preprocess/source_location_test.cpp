@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/run_state.h"
 #include "preprocess/pass1_test_support.h"
 
 namespace {
@@ -16,8 +17,8 @@ class Pass1LocationTest : public Pass1Test {
         runSettings.sourceName = folder.write("song.mml", text);
         reader().openRead(runSettings.sourceName);
         reader().seek(read);
-        runSettings.passNumber = 1;
-        runSettings.currentLine = line;
+        runState.passNumber = 1;
+        runState.currentLine = line;
         ::testing::internal::CaptureStdout();
         reportError(ErrorCode::OutOfRange);
         std::fflush(stdout);

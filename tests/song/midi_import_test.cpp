@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "part/song_test_support.h"
 #include "song/song_statement_support.h"
 #include "support/midi_file_builder.h"
@@ -204,7 +205,7 @@ TEST_P(DamagedFileTest, StoresOnlyWholeEventsAndPutsThePartBack) {
     importing(c.file, "N:@,1;P1:c;");
     EXPECT_EQ(track(1), c.events);
     EXPECT_EQ(reports(), c.reports);
-    expectStoreInvariants(*runSettings.trackStore);
+    expectStoreInvariants(*runState.trackStore);
 }
 
 const std::string Header = smf::header(0, 1, 48);

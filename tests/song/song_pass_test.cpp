@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/run_state.h"
 #include "output/store_test_support.h"
 #include "source/file_stream.h"
 
@@ -23,20 +24,20 @@ class SongPassTest : public StoreTest {
         runSettings.sourceName = "song.mml";
     }
     void TearDown() override {
-        delete std::exchange(runSettings.trackStore, nullptr);
-        delete std::exchange(runSettings.workStream, nullptr);
+        delete std::exchange(runState.trackStore, nullptr);
+        delete std::exchange(runState.workStream, nullptr);
         StoreTest::TearDown();
     }
 
     // Runs pass 2 over the work-file bytes; gives what was printed.
     std::string pass(const std::string& workFile) {
-        runSettings.workStream = new TempStream;
+        runState.workStream = new TempStream;
         for (char c : workFile) {
-            runSettings.workStream->writeNext(static_cast<unsigned char>(c));
+            runState.workStream->writeNext(static_cast<unsigned char>(c));
         }
-        runSettings.workStream->finishWrite();
-        runSettings.passNumber = 1;
-        runSettings.currentLine = 7;
+        runState.workStream->finishWrite();
+        runState.passNumber = 1;
+        runState.currentLine = 7;
         testing::internal::CaptureStdout();
         {
             SongPass songPass;
@@ -53,8 +54,8 @@ TEST_F(SongPassTest, PartStatementsGoToTheInterpreter) {
                                           "[Warning 008] 変な文字があります:'H'\n" + "P" +
                                           Location + "[Warning 008] 変な文字があります:'H'\n");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(runSettings.passNumber, 2);
-    EXPECT_NE(runSettings.trackStore, nullptr);  // kept for the writer
+    EXPECT_EQ(runState.passNumber, 2);
+    EXPECT_NE(runState.trackStore, nullptr);  // kept for the writer
 }
 
 TEST_F(SongPassTest, OtherStatementsAreSkippedToTheirEnd) {
@@ -76,11 +77,11 @@ TEST_F(SongPassTest, WorkFileEndingInsideAPartStatementEndsThePassNormally) {
     runSettings.resetMessages = 1;
     EXPECT_EQ(pass("P: |"), Heading + "P");
     EXPECT_EQ(result, 0);
-    ASSERT_NE(runSettings.trackStore, nullptr);
+    ASSERT_NE(runState.trackStore, nullptr);
     // The streams were closed: the conductor's reset message is in the file.
-    EXPECT_EQ(dumpRecords(readStream(*runSettings.trackStore, 0), true),
+    EXPECT_EQ(dumpRecords(readStream(*runState.trackStore, 0), true),
               "[0] +0 F0 05 7E 7F 09 01 F7");
-    expectStoreInvariants(*runSettings.trackStore);
+    expectStoreInvariants(*runState.trackStore);
 }
 
 TEST_F(SongPassTest, EmptyWorkFile) {
@@ -91,8 +92,8 @@ TEST_F(SongPassTest, EmptyWorkFile) {
 // The store's work file refused is the same end as the first work file
 // refused at the start: error 5 and status 255.
 TEST_F(SongPassTest, StoreThatCannotBeCreatedEndsTheProgram) {
-    runSettings.workStream = new TempStream;
-    runSettings.workStream->finishWrite();
+    runState.workStream = new TempStream;
+    runState.workStream->finishWrite();
     runSettings.workDirectory = dir.path() + "/missing/";
     EXPECT_EXIT(
         {

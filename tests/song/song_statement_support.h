@@ -14,6 +14,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "output/midi_quantity.h"
 #include "output/store_test_support.h"
 #include "output/track_store.h"
@@ -32,10 +33,10 @@ class SongStatementTest : public ::testing::Test {
         runSettings.workDirectory = folder.path() + "/";
     }
     void TearDown() override {
-        delete std::exchange(runSettings.trackStore, nullptr);
-        delete std::exchange(runSettings.sourceReader, nullptr);
-        delete std::exchange(runSettings.workStream, nullptr);
-        delete std::exchange(runSettings.labelTable, nullptr);
+        delete std::exchange(runState.trackStore, nullptr);
+        delete std::exchange(runState.sourceReader, nullptr);
+        delete std::exchange(runState.workStream, nullptr);
+        delete std::exchange(runState.labelTable, nullptr);
         resetRunSettings();
         lastErrorCode = 0;
     }
@@ -45,16 +46,16 @@ class SongStatementTest : public ::testing::Test {
     std::string compile(const std::string& source) {
         const std::string path = folder.write("song.mml", source);
         runSettings.sourceName = path;
-        runSettings.sourceReader = new SourceReader();
-        runSettings.workStream = new TempStream();
-        runSettings.labelTable = new LabelTable();
-        runSettings.sourceReader->openRead(path);
+        runState.sourceReader = new SourceReader();
+        runState.workStream = new TempStream();
+        runState.labelTable = new LabelTable();
+        runState.sourceReader->openRead(path);
         ::testing::internal::CaptureStdout();
         {
             Preprocessor pass1;
             pass1.run();
         }
-        runSettings.workStream->rewind();
+        runState.workStream->rewind();
         {
             SongPass pass2;
             pass2.run();
@@ -91,7 +92,7 @@ class SongStatementTest : public ::testing::Test {
             std::string text;
         };
         std::vector<Line> lines;
-        TrackStore& store = *runSettings.trackStore;
+        TrackStore& store = *runState.trackStore;
         for (int k = 0; k < StreamCount; ++k) {
             const bool internal = k < InternalTrackCount;
             if (!internal && k - PartStreamBase + 1 != n) {

@@ -8,6 +8,7 @@
 
 #include "control/control_song.h"
 #include "core/diagnostics.h"
+#include "core/run_state.h"
 #include "output/store_test_support.h"
 #include "song/song_statement_support.h"
 
@@ -52,7 +53,7 @@ TEST_P(SsgVoiceTest, WritesTheEnvelopeCode) {
     NotesSong song(c.body);
     runSettings.sourceName = "song.mml";
     testing::internal::CaptureStdout();
-    handleSsgVoice(song.song(), *runSettings.workStream);
+    handleSsgVoice(song.song(), *runState.workStream);
     const std::string out = testing::internal::GetCapturedStdout();
     std::string reports;
     for (std::size_t at = out.find("[E"); at != std::string::npos; at = out.find("[E", at + 1)) {
@@ -70,7 +71,7 @@ TEST_P(SsgVoiceTest, WritesTheEnvelopeCode) {
         EXPECT_EQ(song.song().ssgVoiceTable[static_cast<std::size_t>(c.voice)], 1);
     }
     // The statement was read to its end.
-    EXPECT_EQ(runSettings.workStream->readNext(), 'P');
+    EXPECT_EQ(runState.workStream->readNext(), 'P');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SsgVoiceStatementTest, KindOneMakesTheVoiceARhythmNote) {
     NotesSong song("10,1,5,5,5,5,5,5;P");
-    handleSsgVoice(song.song(), *runSettings.workStream);
+    handleSsgVoice(song.song(), *runState.workStream);
     EXPECT_EQ(song.song().ssgVoiceTable[10], -42);
     EXPECT_EQ(song.song().waveforms->definitions[10].header, WaveformNotDefined);
-    EXPECT_EQ(runSettings.workStream->readNext(), 'P');
+    EXPECT_EQ(runState.workStream->readNext(), 'P');
 }
 
 TEST_F(SsgVoiceStatementTest, DurationsStopBeforeTheCodeIsFull) {
@@ -105,7 +106,7 @@ TEST_F(SsgVoiceStatementTest, DurationsStopBeforeTheCodeIsFull) {
     NotesSong song("10,0,0,0,0,0,5,32767,5,32767;P");
     runSettings.sourceName = "song.mml";
     testing::internal::CaptureStdout();
-    handleSsgVoice(song.song(), *runSettings.workStream);
+    handleSsgVoice(song.song(), *runState.workStream);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[Error 032] 多すぎます\n"), std::string::npos);
     const WaveformDefinition& d = song.song().waveforms->definitions[10];
@@ -115,14 +116,14 @@ TEST_F(SsgVoiceStatementTest, DurationsStopBeforeTheCodeIsFull) {
     EXPECT_LE(written.size() / 3 + 1, 451u);
     EXPECT_EQ(written.substr(written.size() - 2), "7F");
     EXPECT_EQ(d.unit, -1);
-    EXPECT_EQ(runSettings.workStream->readNext(), 'P');
+    EXPECT_EQ(runState.workStream->readNext(), 'P');
 }
 
 TEST_F(SsgVoiceStatementTest, AnEarlierErrorMarksTheUnitApart) {
     NotesSong song("11,0,0,0,0,0,x;P");
     lastErrorCode = 20;
     testing::internal::CaptureStdout();
-    handleSsgVoice(song.song(), *runSettings.workStream);
+    handleSsgVoice(song.song(), *runState.workStream);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(song.song().waveforms->definitions[11].unit, -2);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/run_state.h"
 #include "preprocess/macro_table.h"
 #include "preprocess/pass1_test_support.h"
 #include "source/lexical.h"
@@ -30,13 +31,13 @@ class SourceReaderTest : public Pass1Test {
     }
 
     std::string finishedWork() {
-        runSettings.workStream->finishWrite();
+        runState.workStream->finishWrite();
         return workFile();
     }
 
     // Defines macro 1 from the start of the file, then reads on after it.
     void defineFromFile(MacroTable& table) {
-        runSettings.macroTable = &table;
+        runState.macroTable = &table;
         table.defineNumberedMacro(reader(), 1);
     }
 };
@@ -64,13 +65,13 @@ TEST_F(SourceReaderTest, LinesAndColumns) {
     EXPECT_EQ(reader().readNext(), '\n');
     EXPECT_EQ(reader().line, 2);
     EXPECT_EQ(reader().column, 0);
-    EXPECT_EQ(runSettings.currentLine, 2);
+    EXPECT_EQ(runState.currentLine, 2);
     // Stepping back over the line feed gives the line back, so reading it
     // again counts it once.
     reader().skip(-1);
     EXPECT_EQ(reader().line, 1);
     EXPECT_EQ(reader().column, 2);
-    EXPECT_EQ(runSettings.currentLine, 1);
+    EXPECT_EQ(runState.currentLine, 1);
     EXPECT_EQ(readAll(2), "\nc");
     EXPECT_EQ(reader().line, 2);
     EXPECT_EQ(reader().column, 1);

@@ -13,6 +13,7 @@
 
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "platform/system.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -169,7 +170,7 @@ TEST_F(TempStreamTest, LineMarkerSetsLineAndOffsetAndTheFollowingColumns) {
         EXPECT_EQ(s.readNext(), step.byte);
         EXPECT_EQ(s.column, step.column) << step.byte;
         EXPECT_EQ(s.lineNumber, 5);
-        EXPECT_EQ(runSettings.currentLine, 5);
+        EXPECT_EQ(runState.currentLine, 5);
         EXPECT_EQ(s.lineOffset, 16);
     }
     // The first character of the line lies at the line's own offset.

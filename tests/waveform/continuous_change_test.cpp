@@ -10,6 +10,7 @@
 
 #include "control/control_song.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "part/event_sink.h"
 
 namespace {
@@ -166,8 +167,8 @@ std::string parseAt(NotesSong& s, const std::vector<std::int16_t>& words, Change
     const EventSink sink =
         ofNoPart ? conductorSink(song, *song.currentPart) : partSink(song, *song.currentPart);
     testing::internal::CaptureStdout();
-    parseContinuousChange(sink, *runSettings.workStream, words.data(),
-                          static_cast<int>(words.size()), kind);
+    parseContinuousChange(sink, *runState.workStream, words.data(), static_cast<int>(words.size()),
+                          kind);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }

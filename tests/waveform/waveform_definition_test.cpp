@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
+#include "core/run_state.h"
 #include "waveform/waveform_code.h"
 #include "waveform/waveform_code_writer.h"
 #include "waveform/waveform_song.h"
@@ -132,7 +133,7 @@ TEST(DefinitionErrorTest, NumberOutsideTheTableDefinesNothing) {
 TEST(DefinitionErrorTest, AnEarlierErrorMarksTheUnitMinusTwo) {
     NotesSong s("1, 8, 10, 1;");
     lastErrorCode = 20;
-    defineWaveform(s.song(), *runSettings.workStream);
+    defineWaveform(s.song(), *runState.workStream);
     EXPECT_EQ(s.song().waveforms->definitions[1].unit, -2);
     lastErrorCode = 0;
 }

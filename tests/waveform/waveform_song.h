@@ -13,6 +13,7 @@
 #include "control/control_song.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
+#include "core/run_state.h"
 #include "song/waveform_statement.h"
 #include "source/file_stream.h"
 #include "source/lexical.h"
@@ -24,8 +25,8 @@ inline std::string defineWaveforms(NotesSong& s, int count = 1) {
     lastErrorCode = 0;
     testing::internal::CaptureStdout();
     for (int i = 0; i < count; ++i) {
-        defineWaveform(s.song(), *runSettings.workStream);
-        skipUntil(*runSettings.workStream, ';');
+        defineWaveform(s.song(), *runState.workStream);
+        skipUntil(*runState.workStream, ';');
     }
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();

@@ -1,0 +1,38 @@
+// What one run holds while it goes: the pass and the line being read, and the
+// objects that outlive a stage. Kept apart from the run's settings, which the
+// stages only read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+class SourceReader;
+class TempStream;
+class TrackStore;
+struct SourceMap;
+class MacroTexts;
+struct LabelTable;
+
+struct RunState {
+    std::int16_t passNumber = 0;
+    std::int32_t currentLine = 0;
+    SourceReader* sourceReader = nullptr;
+    TempStream* workStream = nullptr;
+    TrackStore* trackStore = nullptr;
+    // Set by a caller that wants to know where each event came from.
+    SourceMap* sourceMap = nullptr;
+    MacroTexts* macroTable = nullptr;
+    LabelTable* labelTable = nullptr;
+    // Every file the run has opened as input (the source, its includes, the
+    // imported MIDI files), so that the output never takes the place of one.
+    std::vector<platform::FileIdentity> inputFiles;
+};
+
+// True when path (links followed) leads to one of the run's inputFiles.
+bool isInputFile(const std::string& path);
+
+// The state of the run; a new run (resetRunSettings()) starts it afresh.
+extern RunState runState;

@@ -20,7 +20,7 @@ void emitControl(const EventSink& sink, int controller, int value) {
 }
 
 void emitVolumeControl(SongContext& song, PartState& part, int value) {
-    if (runSettings.compatMode != 0) {
+    if (settings().compatMode != 0) {
         if (part.drumNote != 0) {
             return;
         }
@@ -29,5 +29,5 @@ void emitVolumeControl(SongContext& song, PartState& part, int value) {
             value = value < 64 ? 0 : (value - 64) * 2;
         }
     }
-    emitControl(partSink(song, part), runSettings.xController, value);
+    emitControl(partSink(song, part), settings().xController, value);
 }

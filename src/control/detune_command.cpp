@@ -55,7 +55,7 @@ void detuneSsg(SongContext& song, PartState& part, int amount) {
 
 void detuneCommand(SongContext& song, PartState& part, TempStream& in, int) {
     const std::int16_t n = readNumber(in);
-    if (runSettings.compatMode == 0) {
+    if (settings().compatMode == 0) {
         return;
     }
     if (n == NoNumber) {

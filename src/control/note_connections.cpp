@@ -62,7 +62,7 @@ void bendSlurCommand(SongContext& song, PartState& part, TempStream&, int) {
     if (!takeOverSoundingNotes(song, part)) {
         return;
     }
-    if (!runSettings.hasFlag(run_flags::percentPortamento)) {
+    if (!settings().hasFlag(run_flags::percentPortamento)) {
         part.bendSlur = BendSlur::Pending;
         return;
     }

@@ -36,7 +36,7 @@ int rangeFor(const PartState& part, int interval) {
     if (interval <= MaxBendRange) {
         return MaxBendRange;
     }
-    if (runSettings.compatMode != 0) {
+    if (settings().compatMode != 0) {
         return MaxBendRange;
     }
     reportWarning(WarningCode::BendRangeTooWide);

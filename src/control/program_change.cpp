@@ -73,10 +73,10 @@ std::optional<int> selectSsgVoice(SongContext& song, PartState& part, int voice)
     if (selectDrumOrOwnChannel(part, entry)) {
         return std::nullopt;
     }
-    if (runSettings.compatMode == 1) {
+    if (settings().compatMode == 1) {
         return entry;
     }
-    if (runSettings.compatMode >= SsgWaveformLevel) {
+    if (settings().compatMode >= SsgWaveformLevel) {
         registerSsgWaveform(song, part, voice);
     }
     return std::nullopt;
@@ -129,7 +129,7 @@ void programChangeCommand(SongContext& song, PartState& part, TempStream& in, in
         return;
     }
     const std::optional<int> program =
-        runSettings.compatMode == 0 ? std::optional<int>(n) : selectCompatVoice(song, part, n);
+        settings().compatMode == 0 ? std::optional<int>(n) : selectCompatVoice(song, part, n);
     if (!program) {
         return;
     }

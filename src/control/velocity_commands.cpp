@@ -61,10 +61,10 @@ void startRandomPeriod(PartState& part, int first, int second, std::int32_t leng
 // The new start value takes effect: scaled on the SSG parts, sent as the
 // volume from level 2 on, and kept when it is a velocity.
 void applyVelocity(SongContext& song, PartState& part, int value) {
-    if (runSettings.compatMode != 0 && isSsgPart(part.partIndex)) {
+    if (settings().compatMode != 0 && isSsgPart(part.partIndex)) {
         value *= SsgVelocityScale;
     }
-    if (runSettings.compatMode >= 2) {
+    if (settings().compatMode >= 2) {
         emitVolumeControl(song, part, value);
     }
     if (!isDataByte(value)) {
@@ -195,7 +195,7 @@ void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int
         }
         n = 1;
     }
-    if (runSettings.compatMode != 0 && isSsgPart(part.partIndex)) {
+    if (settings().compatMode != 0 && isSsgPart(part.partIndex)) {
         n *= SsgVelocityScale;
     }
     const int v = part.velocity + sign * n;
@@ -203,7 +203,7 @@ void velocityStepCommand(SongContext& song, PartState& part, TempStream& in, int
         reportError(ErrorCode::OutOfRange);
     }
     part.velocity = static_cast<std::uint8_t>(clampDataByte(v));
-    if (runSettings.compatMode >= 2) {
+    if (settings().compatMode >= 2) {
         emitVolumeControl(song, part, part.velocity);
     }
 }

@@ -18,7 +18,7 @@ void volumeCommand(SongContext& song, PartState& part, TempStream& in, int) {
     skipBlanks(in);
     if (in.peek() == '(') {
         const std::int16_t volume[3] = {midi::ControlChange,
-                                        static_cast<std::int16_t>(runSettings.xController), -1};
+                                        static_cast<std::int16_t>(settings().xController), -1};
         parseContinuousChange(partSink(song, part), in, volume, 3, ChangeKind::Value);
         return;
     }
@@ -38,7 +38,7 @@ void panCommand(SongContext& song, PartState& part, TempStream& in, int) {
         reportError(ErrorCode::MissingNumber);
         return;
     }
-    if (runSettings.compatMode != 0) {
+    if (settings().compatMode != 0) {
         n /= 2;
     }
     if (!isDataByte(n)) {

@@ -23,7 +23,7 @@ constexpr std::array<CommandEntry, 2> Commands = {{
 
 void setUp(SongContext& song) {
     song.waveforms = std::make_unique<SongWaveforms>();
-    if (runSettings.compatMode >= PresetLevel) {
+    if (settings().compatMode >= PresetLevel) {
         installPresetWaveforms(song);
     }
 }

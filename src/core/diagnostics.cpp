@@ -151,7 +151,7 @@ void writeText(const std::string& text) {
 }
 
 void showOnConsole(const Report& r, const ReportPlace& place, const std::string& details) {
-    switch (runSettings.messageFormat) {
+    switch (settings().messageFormat) {
         case MessageFormat::Console: {
             writeText(place.display);
             std::array<char, ReportLineSize> heading{};
@@ -219,7 +219,7 @@ bool reportWarningText(WarningCode code, const std::string& text, const std::str
 }
 
 void waitForKeyIfAsked() {
-    if (runSettings.hasFlag(run_flags::pauseOnMessage)) {
+    if (settings().hasFlag(run_flags::pauseOnMessage)) {
         std::fflush(stdout);
         platform::readKeyWithoutEcho();
     }
@@ -276,7 +276,7 @@ void reportWarningWithDetails(WarningCode code, const std::string& details) {
 void closeReports() {
     if (omittedReports > 0) {
         // Not a report: in the one-line formats it stays out of their lines.
-        std::fprintf(runSettings.messageFormat == MessageFormat::Console ? stdout : stderr,
+        std::fprintf(settings().messageFormat == MessageFormat::Console ? stdout : stderr,
                      OmittedMessage, omittedReports);
     }
     shownReports = 0;

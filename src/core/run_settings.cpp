@@ -35,13 +35,13 @@ std::string defaultWorkDirectory() {
 }  // namespace
 
 RunSettings defaultRunSettings() {
-    RunSettings settings;
-    settings.workDirectory = defaultWorkDirectory();
+    RunSettings defaults;
+    defaults.workDirectory = defaultWorkDirectory();
     for (std::size_t i = 0; i < DefaultSsgInitMessage.size(); ++i) {
-        settings.ssgInitMessage[i] = DefaultSsgInitMessage[i];
+        defaults.ssgInitMessage[i] = DefaultSsgInitMessage[i];
     }
-    settings.ssgInitLength = static_cast<std::uint16_t>(DefaultSsgInitMessage.size());
-    return settings;
+    defaults.ssgInitLength = static_cast<std::uint16_t>(DefaultSsgInitMessage.size());
+    return defaults;
 }
 
 RunSettings runSettings = defaultRunSettings();

@@ -82,3 +82,11 @@ RunSettings defaultRunSettings();
 // which also starts the run's state (core/run_state.h) afresh.
 extern RunSettings runSettings;
 void resetRunSettings();
+
+// The run's settings as the stages read them. Only the driver, which makes
+// them from the command line, the configuration file and the O statement,
+// changes them through runSettings (Settings.OnlyTheDriverChangesThem in
+// ctest holds the other folders to this view).
+inline const RunSettings& settings() {
+    return runSettings;
+}

@@ -25,23 +25,23 @@ SmfWriter::~SmfWriter() {
 // The file's way out: replacing the named output, or through a work file to
 // standard output, or nowhere when the run only checks.
 int SmfWriter::createOutput() {
-    if (runSettings.checkOnly) {
+    if (settings().checkOnly) {
         return output->createUnnamed(platform::Replacement::Way::Nowhere, "");
     }
-    if (runSettings.outputToStandardOutput) {
+    if (settings().outputToStandardOutput) {
         return output->createUnnamed(platform::Replacement::Way::ToStandardOutput,
-                                     runSettings.outputName);
+                                     settings().outputName);
     }
-    return output->createReplacing(runSettings.outputName);
+    return output->createReplacing(settings().outputName);
 }
 
 void SmfWriter::run() {
-    const bool progress = runSettings.showsWriting();
-    if (runSettings.checkOnly && runSettings.showsProgress()) {
+    const bool progress = settings().showsWriting();
+    if (settings().checkOnly && settings().showsProgress()) {
         std::putchar('\n');  // ends the line of the last pass's progress
     }
     if (progress) {
-        std::printf("\n%sを書き込んでいます...\n", runSettings.outputName.c_str());
+        std::printf("\n%sを書き込んでいます...\n", settings().outputName.c_str());
     }
     if (!output || store == nullptr) {
         reportError(ErrorCode::OutOfMemory);
@@ -60,7 +60,7 @@ void SmfWriter::run() {
     ChunkWriter chunks(*output);
     // Its read-ahead events keep their buffers from chunk to chunk.
     auto merge = std::make_unique<StreamMerge>(cursors, chunks, store->sourceMap);
-    if (runSettings.smfFormat != 0) {
+    if (settings().smfFormat != 0) {
         writeHeader(chunks, 1, findTracks());
         int number = 1;
         writeTrack(chunks, *merge, number++, ConductorTrack);
@@ -119,14 +119,14 @@ int SmfWriter::findTracks() {
 }
 
 void SmfWriter::writeHeader(ChunkWriter& chunks, int format, int tracks) {
-    if (runSettings.showsWriting()) {
+    if (settings().showsWriting()) {
         std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
     }
-    chunks.writeHeader(format, tracks, static_cast<std::uint16_t>(runSettings.resolution));
+    chunks.writeHeader(format, tracks, static_cast<std::uint16_t>(settings().resolution));
 }
 
 void SmfWriter::writeTrack(ChunkWriter& chunks, StreamMerge& merge, int number, int outputTrack) {
-    const bool progress = runSettings.showsWriting();
+    const bool progress = settings().showsWriting();
     if (progress) {
         std::printf("Writing... ﾄﾗｯｸ %d", number);
     }

@@ -28,7 +28,7 @@ TrackStore::TrackStore()
     }
     pageMap->fill(FreePage);
     sourceMap = runState.sourceMap;
-    handle = platform::openWorkFile(runSettings.workDirectory);
+    handle = platform::openWorkFile(settings().workDirectory);
     if (handle == platform::InvalidHandle) {
         // Refused as the first work file is at the start: the run cannot go
         // on, whichever of the two it was.

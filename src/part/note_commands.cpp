@@ -25,7 +25,7 @@ void note(SongContext& song, PartState& part, TempStream& in, int letter) {
     if (!readNote(song, part, in, letter, choice)) {
         return;
     }
-    if (runSettings.compatMode != 0 && part.drumNote != 0) {
+    if (settings().compatMode != 0 && part.drumNote != 0) {
         choice.note = part.drumNote;
     }
     const std::int32_t length = readEventLength(song, part, in);

@@ -50,7 +50,7 @@ void bendToNote(SongContext& song, PartState& part, std::uint8_t& note) {
     note = part.soundingNotes[0].note;
     const int interval = std::abs(diff);
     const int range = bendRangeFor(part, interval);
-    if (interval > MaxBendRange && runSettings.compatMode == 0) {
+    if (interval > MaxBendRange && settings().compatMode == 0) {
         reportWarning(WarningCode::BendRangeTooWide);
     }
     const std::int32_t bend = std::clamp(diff * BendCentre / range, -BendCentre, BendCentre - 1);
@@ -85,7 +85,7 @@ void startNote(SongContext& song, PartState& part, std::uint8_t velocity, std::u
         part.bendSlur = BendSlur::None;
     }
     int v = velocity;
-    if (runSettings.compatMode != 0 && !isSsgPart(part)) {
+    if (settings().compatMode != 0 && !isSsgPart(part)) {
         v = std::max(v - 64, 0) * 2;
     }
     std::uint8_t bytes[3] = {midi::NoteOn, note, static_cast<std::uint8_t>(v)};
@@ -117,7 +117,7 @@ void playNote(SongContext& song, PartState& part, std::uint8_t velocity, std::ui
     if (!noteFits(part, gate, length)) {
         return;
     }
-    if (runSettings.compatMode >= 2 && part.drumNote == 0) {
+    if (settings().compatMode >= 2 && part.drumNote == 0) {
         velocity = CompatStrikeVelocity;
     }
     // The waveforms start afresh with each struck note, from its start.

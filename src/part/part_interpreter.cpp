@@ -63,7 +63,7 @@ void closeOpenRepeat(SongContext& song, bool compatWarns) {
     if (song.repeat.state == RepeatState::None) {
         return;
     }
-    if (compatWarns && runSettings.compatMode != 0) {
+    if (compatWarns && settings().compatMode != 0) {
         reportWarning(WarningCode::RepeatUnfinished);
     } else {
         reportError(ErrorCode::RepeatUnfinished);
@@ -81,7 +81,7 @@ void endPartStatement(SongContext& song) {
         }
     }
     closeOpenRepeat(song, true);
-    if (runSettings.hasFlag(run_flags::hideStepWarnings)) {
+    if (settings().hasFlag(run_flags::hideStepWarnings)) {
         return;
     }
     checkSteps(song);

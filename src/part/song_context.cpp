@@ -36,7 +36,7 @@ std::int16_t wholeNoteShare(std::int16_t timebase, std::int16_t divisor, std::in
 SongContext::SongContext() {
     currentPart = &parts[0];
     reader = runState.workStream;
-    timebase = runSettings.resolution;
+    timebase = settings().resolution;
     store = new TrackStore;
     runState.trackStore = store;
     if (!store->isReady()) {
@@ -63,17 +63,17 @@ SongContext::SongContext() {
         part.defaultLength = timebase;
     }
     rhythm.levels.fill(InitialRhythmLevel);
-    timing.stepTolerance = wholeNoteShare(timebase, runSettings.stepCheckLevel, 32);
+    timing.stepTolerance = wholeNoteShare(timebase, settings().stepCheckLevel, 32);
     // A generator of continuous changes steps by its period; a period that
     // computes to 0 ticks (/TP500 at the default time base) would never
     // advance, so it counts as 1 tick.
     timing.bendPeriod =
-        std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.bendPeriodDivisor, 32));
+        std::max<std::int16_t>(1, wholeNoteShare(timebase, settings().bendPeriodDivisor, 32));
     timing.tempoPeriod =
-        std::max<std::int16_t>(1, wholeNoteShare(timebase, runSettings.tempoPeriodDivisor, 4));
-    timing.controlStep = runSettings.controlChangeLevel;
+        std::max<std::int16_t>(1, wholeNoteShare(timebase, settings().tempoPeriodDivisor, 4));
+    timing.controlStep = settings().controlChangeLevel;
     sendResetMessages();
-    if (runSettings.compatMode >= 2) {
+    if (settings().compatMode >= 2) {
         sendSsgInitialisation();
     }
     ready = true;
@@ -116,7 +116,7 @@ void SongContext::sendResetMessages() {
     // A negative time base would move the parts backwards.
     const std::int32_t delay = std::max(0, timebase / 4);
     for (int n = 0; n < ResetMessageCount; ++n) {
-        if (!runSettings.wantsReset(options[static_cast<std::size_t>(n)])) {
+        if (!settings().wantsReset(options[static_cast<std::size_t>(n)])) {
             continue;
         }
         const std::span<const std::uint8_t> message = resetMessage(n);
@@ -131,8 +131,8 @@ void SongContext::sendResetMessages() {
 void SongContext::sendSsgInitialisation() {
     const std::int32_t totalDelay = std::max(0, timebase / 2);
     const std::size_t listLength =
-        std::min<std::size_t>(runSettings.ssgInitLength, runSettings.ssgInitMessage.size());
-    const std::uint8_t* list = runSettings.ssgInitMessage.data();
+        std::min<std::size_t>(settings().ssgInitLength, settings().ssgInitMessage.size());
+    const std::uint8_t* list = settings().ssgInitMessage.data();
     std::int32_t counted = 0;
     std::size_t at = 0;
     while (at < listLength) {

@@ -60,7 +60,7 @@ Preprocessor::~Preprocessor() {
 }
 
 int Preprocessor::run() {
-    if (runSettings.showsProgress()) {
+    if (settings().showsProgress()) {
         std::fputs("\nマクロ展開中...\n", stdout);
     }
     reader = runState.sourceReader;
@@ -88,7 +88,7 @@ int Preprocessor::run() {
             continue;
         }
         kind = upperAscii(kind);
-        if (isAsciiLetter(kind) && runSettings.showsProgress()) {
+        if (isAsciiLetter(kind) && settings().showsProgress()) {
             std::putchar(kind);
         }
         reader->copyUntil(':');
@@ -114,7 +114,7 @@ bool Preprocessor::endOfFile() {
     if (includeDepth > 0) {
         --includeDepth;
         reader->popInclude(includeStack[includeDepth]);
-        if (includeDepth == 0 && runSettings.showsProgress()) {
+        if (includeDepth == 0 && settings().showsProgress()) {
             std::fputs(colourSequence(colour::Reset), stdout);
         }
         if (includeDepth == 0) {
@@ -265,7 +265,7 @@ void Preprocessor::includeOrImport() {
     if (reader->pushInclude(includeStack[includeDepth], fileName) != 0) {
         return;
     }
-    if (runSettings.showsProgress()) {
+    if (settings().showsProgress()) {
         std::fputs(colourSequence(colour::Include), stdout);
     }
     ++includeDepth;

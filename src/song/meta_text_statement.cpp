@@ -110,7 +110,7 @@ std::int16_t handleMetaText(SongContext& song, TempStream& in, int kind) {
     const int type = metaType(keyword.data(), kind);
     if (type < 0) {
         // Tev sources carry keywords of their own, which are not for us.
-        if (runSettings.compatMode == 0) {
+        if (settings().compatMode == 0) {
             reportWarning(WarningCode::UnknownItem, keyword.data());
         }
         skipStatement(in);

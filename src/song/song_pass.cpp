@@ -31,7 +31,7 @@ SongPass::SongPass() : stream(runState.workStream) {}
 SongPass::~SongPass() = default;
 
 std::int16_t SongPass::run() {
-    if (runSettings.showsProgress()) {
+    if (settings().showsProgress()) {
         std::printf("\n解読中...\n");
     }
     stream->seek(0);
@@ -63,7 +63,7 @@ std::int16_t SongPass::run() {
         // each of its commands.
         noteCommandStart(context->store->sourceMap, stream->lineNumber, stream->column);
         kind = upperAscii(kind);
-        if (isAsciiLetter(kind) && runSettings.showsProgress() && stream->position > shownUpTo) {
+        if (isAsciiLetter(kind) && settings().showsProgress() && stream->position > shownUpTo) {
             shownUpTo = stream->position;
             std::putchar(kind);
         }

@@ -27,7 +27,7 @@ std::int16_t songMetaText(SongContext& song, TempStream& in) {
 
 // The per-part meta text has no meaning for the Tev dialect.
 std::int16_t perPartMetaText(SongContext& song, TempStream& in) {
-    if (runSettings.compatMode != 0) {
+    if (settings().compatMode != 0) {
         reportError(ErrorCode::NotInCompatMode);
         skipStatement(in);
         return 0;

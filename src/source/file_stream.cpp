@@ -163,8 +163,8 @@ int openWholeInput(platform::FileHandle& handle, const std::string& path, std::i
     runState.inputFiles.push_back(platform::identityOf(handle));
     if (!platform::isRegularFile(handle)) {
         platform::FileHandle copy = platform::InvalidHandle;
-        switch (platform::copyIntoUnnamedFile(handle, runSettings.workDirectory, MaxCopiedInput,
-                                              copy)) {
+        switch (
+            platform::copyIntoUnnamedFile(handle, settings().workDirectory, MaxCopiedInput, copy)) {
             case platform::CopyResult::Copied:
                 break;
             case platform::CopyResult::TooLong:
@@ -232,13 +232,13 @@ int FileStream::createReplacing(const std::string& path) {
     platform::discardReplacement(replacement);
     // A device or FIFO is written in place from a copy assembled in the
     // work directory.
-    return adoptCreated(platform::createReplacement(path, replacement, runSettings.workDirectory),
+    return adoptCreated(platform::createReplacement(path, replacement, settings().workDirectory),
                         path);
 }
 
 int FileStream::createUnnamed(platform::Replacement::Way way, const std::string& shownName) {
     return adoptCreated(
-        platform::createUnnamedReplacement(way, replacement, runSettings.workDirectory), shownName);
+        platform::createUnnamedReplacement(way, replacement, settings().workDirectory), shownName);
 }
 
 bool FileStream::commitReplacement() {

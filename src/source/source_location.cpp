@@ -180,7 +180,7 @@ ReportPlace locateSourceReport() {
 
     if (inPassOne) {
         if (reader != nullptr) {
-            otherFile = !equalIgnoringAsciiCase(reader->name, runSettings.sourceName);
+            otherFile = !equalIgnoringAsciiCase(reader->name, settings().sourceName);
             // Reads must reach the file, not the macro text being expanded.
             savedFrame = reader->frameIndex;
             reader->frameIndex = -1;
@@ -199,7 +199,7 @@ ReportPlace locateSourceReport() {
     }
 
     std::int32_t shownLine = runState.currentLine;
-    place.file = runSettings.sourceName;
+    place.file = settings().sourceName;
     place.line = shownLine;
     const bool showExcerpt = reader != nullptr && !otherFile && reader->length > 0;
     Excerpt excerpt;
@@ -215,7 +215,7 @@ ReportPlace locateSourceReport() {
         }
         placeHighlight(*reader, excerpt, place);
     }
-    place.display = "\n" + runSettings.sourceName + "(" + std::to_string(shownLine) + ")\n";
+    place.display = "\n" + settings().sourceName + "(" + std::to_string(shownLine) + ")\n";
     if (showExcerpt) {
         place.display += excerptText(*reader, excerpt);
     } else if (reader != nullptr && !otherFile) {
@@ -229,7 +229,7 @@ ReportPlace locateSourceReport() {
 
 ReportPlace locateOutputReport() {
     ReportPlace place;
-    place.file = runSettings.outputName;
-    place.display = "\n" + runSettings.outputName + "\n";
+    place.file = settings().outputName;
+    place.display = "\n" + settings().outputName + "\n";
     return place;
 }

@@ -12,7 +12,7 @@
 TempStream::TempStream() {
     // Private to this run: no other run can meet it, and it has no name that
     // an ending of the program could leave behind.
-    handle = platform::openWorkFile(runSettings.workDirectory);
+    handle = platform::openWorkFile(settings().workDirectory);
     if (handle == platform::InvalidHandle) {
         reportError(ErrorCode::CannotCreateWorkFile);
         return;

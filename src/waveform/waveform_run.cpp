@@ -170,7 +170,7 @@ void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_
     }
     const PartState& part = *run.sink.part;
     WaveformState s{song.waveforms->definitions[static_cast<std::size_t>(w)]};
-    if (runSettings.compatMode == CompatWaveformLevel) {
+    if (settings().compatMode == CompatWaveformLevel) {
         s.compat = true;
         s.factor = song.timebase * song.tempo * CompatUnitScale;
         start = part.velocity / CompatStartDivisor;

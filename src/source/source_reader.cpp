@@ -10,8 +10,6 @@
 #include "source/lexical.h"
 #include "source/macro_texts.h"
 
-bool readingArgumentNumber = false;
-
 namespace {
 
 constexpr int LineFeed = '\n';

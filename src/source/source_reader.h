@@ -44,10 +44,6 @@ struct IncludeFrame {
     std::uint16_t line = 1;
 };
 
-// Set while the number after a backslash in a macro text is read, so that the
-// reads of that number see ';' and '\' as plain bytes.
-extern bool readingArgumentNumber;
-
 class SourceReader final : public FileStream {
   public:
     SourceReader();
@@ -104,6 +100,9 @@ class SourceReader final : public FileStream {
     std::array<MacroFrame, MaxMacroFrames> frames{};
     bool positionMarking = true;
     bool lastWasLeadByte = false;
+    // Set while the number after a backslash in a macro text is read, so that
+    // the reads of that number see ';' and '\' as plain bytes.
+    bool readingArgumentNumber = false;
     std::int16_t column = 0;
     std::uint16_t line = 1;
 

@@ -141,7 +141,7 @@ TEST_F(SourceReaderTest, ArgumentReferenceForms) {
             read += static_cast<char>(ch);
         }
         EXPECT_EQ(read, c.read);
-        EXPECT_FALSE(readingArgumentNumber);
+        EXPECT_FALSE(reader().readingArgumentNumber);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "part/song_context.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "song/imported_meta.h"
 #include "source/file_stream.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int PrefixLength = 128;
 constexpr std::uint8_t FirstRunningStatus = midi::NoteOff;
 constexpr std::int64_t LatestTime = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t TrackTimeLimit = std::int64_t{1} << 47;
-constexpr int MaxSharpsOrFlats = 7;
 
 enum class Step { Next, TrackEnd, Stop };
 
@@ -39,56 +39,6 @@ struct EventBytes {
     std::array<std::uint8_t, EventBufferSize> bytes{};
     std::size_t length = 0;
 };
-
-// A tempo, time or key signature that a player cannot read (a wrong
-// length, a tempo of 0 µs, no beats in a bar, more than seven sharps or
-// flats) would reach the song's file and make every player of it go wrong
-// from there on. The name of the kind, or nullptr for a usable event.
-const char* unusableMetaKind(int type, const std::uint8_t* data, std::uint32_t length) {
-    switch (type) {
-        case midi::meta::Tempo:
-            return length != 3 || (data[0] | data[1] | data[2]) == 0 ? "テンポ" : nullptr;
-        case midi::meta::TimeSignature:
-            return length != 4 || data[0] == 0 ? "拍子" : nullptr;
-        case midi::meta::KeySignature: {
-            if (length != 2) {
-                return "調号";
-            }
-            const int sharps = static_cast<std::int8_t>(data[0]);
-            return sharps < -MaxSharpsOrFlats || sharps > MaxSharpsOrFlats || data[1] > 1 ? "調号"
-                                                                                          : nullptr;
-        }
-        default:
-            return nullptr;
-    }
-}
-
-// The kind and the bytes of the event as the file has them, the data cut
-// after a few bytes.
-std::string namedMetaEvent(const char* kind, int type, const std::uint8_t* data,
-                           std::uint32_t length) {
-    constexpr std::uint32_t ShownDataBytes = 8;
-    std::string text = kind;
-    std::array<char, 4> hex{};
-    const auto put = [&](unsigned value) {
-        std::snprintf(hex.data(), hex.size(), " %02X", value & 0xFF);
-        text += hex.data();
-    };
-    put(midi::MetaEvent);
-    put(static_cast<unsigned>(type));
-    std::array<std::uint8_t, MaxQuantityBytes> count{};
-    const int countBytes = encodeQuantity(static_cast<std::int32_t>(length), count.data());
-    for (int i = 0; i < countBytes; ++i) {
-        put(count[static_cast<std::size_t>(i)]);
-    }
-    for (std::uint32_t i = 0; i < std::min(length, ShownDataBytes); ++i) {
-        put(data[i]);
-    }
-    if (length > ShownDataBytes) {
-        text += " ...";
-    }
-    return text;
-}
 
 class MidiFileReader {
   public:

@@ -70,7 +70,8 @@ function onEdit(state) {
 function showTab(index) {
     page.active = index;
     const tab = page.tabs[index];
-    const text = 'text' in tab ? tab.text : `An imported MIDI file of ${tab.bytes.length} bytes: N:${tab.name}; in the song brings it in.`;
+    const text = 'text' in tab ? tab.text
+                               : `A MIDI file of ${tab.bytes.length} bytes: N:${tab.name},1; in the song imports it into part 1.`;
     editor.setState(EditorState.create({
         doc: text,
         extensions: [editorExtensions(onEdit), EditorState.readOnly.of(!('text' in tab))],
@@ -130,8 +131,12 @@ function drawTabs() {
             const bytes = new Uint8Array(await file.arrayBuffer());
             const tab = /\.(mid|midi|smf)$/i.test(file.name) ? {name: file.name, bytes}
                                                                : {name: file.name, text: new TextDecoder().decode(bytes)};
+            // a file of a tab's name replaces it, the song's too
             const at = page.tabs.findIndex((t) => t.name === file.name);
-            if (at > 0) {
+            if (at === 0 && !('text' in tab)) {
+                continue;
+            }
+            if (at >= 0) {
                 page.tabs[at] = tab;
             } else {
                 page.tabs.push(tab);

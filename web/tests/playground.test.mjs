@@ -72,7 +72,7 @@ async function settled() {
 
 // Types into the editor as a person does: everything selected, then the keys.
 async function typeSong(text) {
-    await page.click('#editor .cm-content');
+    await page.focus('#editor .cm-content');
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyA');
     await page.keyboard.up('Control');
@@ -407,7 +407,7 @@ describe('sound', () => {
 describe('the page as a whole', () => {
     test('a screenshot with a song and a message', async () => {
         await chooseExample('band.mml');
-        await page.click('#editor .cm-content');
+        await page.focus('#editor .cm-content');
         await page.keyboard.down('Control');
         await page.keyboard.press('End');
         await page.keyboard.up('Control');

@@ -13,6 +13,7 @@ class SourceReader;
 class TempStream;
 class TrackStore;
 struct SourceMap;
+struct IncludedText;
 class MacroTexts;
 struct LabelTable;
 
@@ -24,6 +25,8 @@ struct RunState {
     TrackStore* trackStore = nullptr;
     // Set by a caller that wants to know where each event came from.
     SourceMap* sourceMap = nullptr;
+    // Its record of where included text lies in the work file.
+    IncludedText* includedText = nullptr;
     MacroTexts* macroTable = nullptr;
     LabelTable* labelTable = nullptr;
     // Every file the run has opened as input (the source, its includes, the

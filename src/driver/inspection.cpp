@@ -34,6 +34,9 @@ namespace {
 constexpr std::int64_t LargestMidiFile = std::int64_t{1} << 28;
 constexpr std::string_view EventsOption = "--events";
 constexpr std::string_view RollOption = "--roll";
+// Where the song's temporary file goes when the environment names no
+// directory: not beside the user's songs.
+constexpr const char* DefaultTemporaryDirectory = "/tmp";
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
@@ -124,8 +127,9 @@ class TemporaryMidiFile {
     // Empty, for the compiler to fill; none when not wanted.
     explicit TemporaryMidiFile(bool wanted)
         : path(wanted ? platform::createPrivateFile(
-                            platform::temporaryDirectoryFromEnvironment().value_or(""), "zarvo-",
-                            ".mid")
+                            platform::temporaryDirectoryFromEnvironment().value_or(
+                                DefaultTemporaryDirectory),
+                            "zarvo-", ".mid")
                       : std::string()) {}
     ~TemporaryMidiFile() { platform::removePrivateFile(path); }
     TemporaryMidiFile(const TemporaryMidiFile&) = delete;
@@ -165,7 +169,16 @@ EventSources sourcesOf(const SourceMap& map, const std::string& file) {
     for (const std::vector<SourceSpot>& chunk : map.chunks) {
         std::vector<SourcePosition>& track = sources.tracks.emplace_back();
         for (const SourceSpot& spot : chunk) {
-            track.push_back({spot.line > 0 ? file : std::string(), spot.line, spot.column});
+            if (spot.line <= 0) {
+                track.emplace_back();
+            } else if (PlaceInSource place; findPlace(map.included, spot.workPosition, place)) {
+                track.push_back({place.file < 0
+                                     ? file
+                                     : map.included.files[static_cast<std::size_t>(place.file)],
+                                 place.line, place.column});
+            } else {
+                track.push_back({file, spot.line, spot.column});
+            }
         }
     }
     return sources;

@@ -18,6 +18,7 @@
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
 #include "output/smf_writer.h"
+#include "output/source_map.h"
 #include "platform/path.h"
 #include "platform/standard_streams.h"
 #include "platform/system.h"
@@ -161,6 +162,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     }
     resetRunSettings();
     runState.sourceMap = sourceMap;
+    runState.includedText = sourceMap != nullptr ? &sourceMap->included : nullptr;
     lastErrorCode = 0;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
@@ -173,6 +175,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
         afterWriting();
     }
     runState.sourceMap = nullptr;
+    runState.includedText = nullptr;
     closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&
         runSettings.showsProgress()) {

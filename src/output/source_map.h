@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "output/track_store.h"
+#include "source/file_stream.h"
+#include "source/included_text.h"
 
-// A line and a column of the work file's source, both from 1; 0 when the
-// event has no command of its own (the end of a track).
+// A line and a column as pass 2 reads them in the work file, both from 1 (0
+// when the event has no command of its own: the end of a track), and the
+// command's byte in the work file, which tells whether it came from an
+// included file.
 struct SourceSpot {
     std::int32_t line = 0;
     std::int32_t column = 0;
+    std::int32_t workPosition = -1;
 };
 
 struct SourceMap {
@@ -25,6 +30,8 @@ struct SourceMap {
     // Per chunk of the written file, per event in the order written (the
     // end of the track included).
     std::vector<std::vector<SourceSpot>> chunks;
+    // Where pass 1 copied the text of included files.
+    IncludedText included;
 };
 
 // Notes the command's place for the record that stream is about to take.
@@ -38,9 +45,10 @@ inline SourceSpot recordSpot(const SourceMap& map, int stream, std::size_t recor
     return record < spots.size() ? spots[record] : SourceSpot{};
 }
 
-// Marks where the command that is read next starts (nothing without a map).
-inline void noteCommandStart(SourceMap* map, std::int32_t line, std::int32_t column) {
+// Marks that the command whose first byte the work file has just given
+// starts here (nothing without a map).
+inline void noteCommandStart(SourceMap* map, TempStream& in) {
     if (map != nullptr) {
-        map->command = {line, column};
+        map->command = {in.lineNumber, in.column, in.tell() - 1};
     }
 }

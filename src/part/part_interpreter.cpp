@@ -103,7 +103,7 @@ std::int16_t interpretPartStatement(SongContext& song) {
             endPartStatement(song);
             return 0;
         }
-        noteCommandStart(song.store->sourceMap, in.lineNumber, in.column);
+        noteCommandStart(song.store->sourceMap, in);
         CommandPrefix prefix = CommandPrefix::None;
         if (ch == '@' || ch == '\\') {
             prefix = ch == '@' ? CommandPrefix::At : CommandPrefix::Backslash;

@@ -126,10 +126,12 @@ int PartLineExpander::expandPartStatement() {
                 reader.copyUntil(')');
                 break;
             case 'M':
+                reader.markMacroUse();
                 uncopyLast();
                 expandNumberedReference();
                 break;
             case '\'':
+                reader.markMacroUse();
                 uncopyLast();
                 callNamedMacro();
                 break;

@@ -61,7 +61,7 @@ std::int16_t SongPass::run() {
         }
         // Header events belong to their statement; a part statement marks
         // each of its commands.
-        noteCommandStart(context->store->sourceMap, stream->lineNumber, stream->column);
+        noteCommandStart(context->store->sourceMap, *stream);
         kind = upperAscii(kind);
         if (isAsciiLetter(kind) && settings().showsProgress() && stream->position > shownUpTo) {
             shownUpTo = stream->position;

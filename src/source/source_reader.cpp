@@ -7,6 +7,7 @@
 #include "core/find_file.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
+#include "source/included_text.h"
 #include "source/lexical.h"
 #include "source/macro_texts.h"
 
@@ -51,6 +52,12 @@ int SourceReader::readFromFile() {
             runState.currentLine = line;
             column = 0;
         }
+    } else if (ch == LineFeed && includedFile >= 0 && position > includedCounted) {
+        // The next line starts in the work file after this line feed.
+        includedCounted = position;
+        ++includedLine;
+        noteStretch(*runState.includedText,
+                    {runState.workStream->tell() + 1, includedFile, includedLine, 1, false});
     }
     return ch;
 }
@@ -300,6 +307,15 @@ bool SourceReader::pushMacro(int number, int nesting) {
         reportError(ErrorCode::NestingTooDeep);
         return false;
     }
+    if (frameIndex < 0 && runState.includedText != nullptr && runState.workStream != nullptr) {
+        // The macro's text, however long, stands where it is used.
+        if (macroUseLine == 0) {
+            markMacroUse();
+        }
+        noteStretch(*runState.includedText, {runState.workStream->tell(), includedFile,
+                                             macroUseLine, macroUseColumn, true});
+        macroUseLine = 0;
+    }
     ++frameIndex;
     positionMarking = false;
     MacroFrame& frame = frames[frameIndex];
@@ -315,6 +331,14 @@ bool SourceReader::pushMacro(int number, int nesting) {
     return true;
 }
 
+void SourceReader::markMacroUse() {
+    if (frameIndex >= 0 || runState.includedText == nullptr) {
+        return;
+    }
+    macroUseLine = includedFile >= 0 ? includedLine : line;
+    macroUseColumn = includedFile >= 0 ? position - includedCounted : column;
+}
+
 void SourceReader::popMacro() {
     if (frameIndex < 0) {
         return;
@@ -322,6 +346,11 @@ void SourceReader::popMacro() {
     --frameIndex;
     if (frameIndex < 0) {
         positionMarking = fileMarking;
+        if (runState.includedText != nullptr && runState.workStream != nullptr) {
+            noteStretch(*runState.includedText,
+                        {runState.workStream->tell(), includedFile, includedLine,
+                         position - includedCounted + 1, false});
+        }
         writeColumnMarker();
     }
 }
@@ -351,6 +380,16 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     frame.length = length;
     frame.column = column;
     frame.line = line;
+    frame.includedFile = includedFile;
+    frame.includedLine = includedLine;
+    frame.includedCounted = includedCounted;
+    if (runState.includedText != nullptr && runState.workStream != nullptr) {
+        includedFile = includedFileNumber(*runState.includedText, found);
+        includedLine = 1;
+        includedCounted = 0;
+        noteStretch(*runState.includedText,
+                    {runState.workStream->tell(), includedFile, includedLine, 1, false});
+    }
     handle = opened;
     handleChanged(size);
     position = 0;
@@ -376,6 +415,14 @@ void SourceReader::popInclude(IncludeFrame& frame) {
     length = frame.length;
     column = frame.column;
     line = frame.line;
+    if (includedFile >= 0) {
+        noteStretch(*runState.includedText,
+                    {runState.workStream->tell(), frame.includedFile, frame.includedLine,
+                     frame.position - frame.includedCounted + 1, false});
+    }
+    includedFile = frame.includedFile;
+    includedLine = frame.includedLine;
+    includedCounted = frame.includedCounted;
     invalidatePages();
 }
 

@@ -42,6 +42,10 @@ struct IncludeFrame {
     std::int32_t length = 0;
     std::int16_t column = 0;
     std::uint16_t line = 1;
+    // The including file's place in runState.includedText.
+    std::int32_t includedFile = -1;
+    std::int32_t includedLine = 0;
+    std::int32_t includedCounted = 0;
 };
 
 class SourceReader final : public FileStream {
@@ -93,6 +97,10 @@ class SourceReader final : public FileStream {
     // with it.
     void skipByteOrderMark();
 
+    // Notes that the byte just read from the file starts a macro's use, the
+    // place its text stands at for runState.includedText.
+    void markMacroUse();
+
     // True when the file being read has ended and no macro text is read.
     bool atInputEnd() const { return atEnd && frameIndex < 0; }
 
@@ -117,4 +125,14 @@ class SourceReader final : public FileStream {
     // Column of the last line feed read, so that an unget over it can give
     // the line back.
     std::int16_t lineEndColumn = 0;
+    // While an included file is read for a run that keeps runState.
+    // includedText: its number there, the line being read and the offset up
+    // to which its line feeds were counted (a byte read again after an
+    // unget is not counted twice); -1 for the main file.
+    std::int32_t includedFile = -1;
+    std::int32_t includedLine = 0;
+    std::int32_t includedCounted = 0;
+    // From markMacroUse, until the macro's text is opened; line 0: none.
+    std::int32_t macroUseLine = 0;
+    std::int32_t macroUseColumn = 0;
 };

@@ -203,7 +203,10 @@ TEST(EventListingProgram, DamagedFilesAndWrongOptionsAreReported) {
          255,
          "",
          Banner + "zarvo: --events=xml: the listing is text, raw or json\n"},
-        {{"--events"}, 255, "", Banner + "zarvo: name a source or a MIDI file to list, draw or play\n"},
+        {{"--events"},
+         255,
+         "",
+         Banner + "zarvo: name a source or a MIDI file to list, draw or play\n"},
     };
     for (const Case& c : cases) {
         const e2e::RunResult r = e2e::run(ZARVO_BINARY, c.args, dir.path());
@@ -293,7 +296,9 @@ TEST(EventListingProgram, ListsSmallSongsOfEachKind) {
                              std::string("\0\0\0\x13\0\xFF\x51\x03\x07\xA1\x20", 11) +
                              std::string("\0\x90\x3C\x64\x60\x80\x3C\x40\0\xFF\x2F\0", 12);
     struct Case {
-        std::string name, song, listing;  // '@' stands for the source's name and a colon
+        // '@' stands for the source's name and a colon, '%' for the directory's
+        // name and a slash.
+        std::string name, song, listing;
     };
     const std::vector<Case> cases = {
         {"ties: one note each, as long as its pieces", "P: c4^4 d4 c4^8 r8;\n",
@@ -323,17 +328,36 @@ TEST(EventListingProgram, ListsSmallSongsOfEachKind) {
          "    2        48  1:2:0          1  NoteOn C4 vel 100 len 48             @1:7\n"
          "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             @1:24\n"
          "    2       144  1:4:0          -  EndOfTrack\n"},
+        {"a macro: its notes where it is used, the notes after it in their own places",
+         "M: 1, c d;\nP: e M1 f;\n",
+         "    2         0  1:1:0          1  NoteOn E4 vel 100 len 42             @2:4\n"
+         "    2        48  1:2:0          1  NoteOn C4 vel 100 len 42             @2:6\n"
+         "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             @2:6\n"
+         "    2       144  1:4:0          1  NoteOn F4 vel 100 len 42             @2:9\n"
+         "    2       192  2:1:0          -  EndOfTrack\n"},
+        {"includes: each event at its own file's line and column, nested ones too",
+         "P: e ;\nN:inc.mml;\nP: f ;\n",
+         "    2         0  1:1:0          1  NoteOn E4 vel 100 len 42             @1:4\n"
+         "    2        48  1:2:0          1  NoteOn C4 vel 100 len 42             %inc.mml:1:4\n"
+         "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             %inc.mml:3:3\n"
+         "    2       144  1:4:0          1  NoteOn G4 vel 100 len 42             %inner.mml:1:4\n"
+         "    2       192  2:1:0          1  NoteOn A4 vel 100 len 42             %inc.mml:5:4\n"
+         "    2       240  2:2:0          1  NoteOn F4 vel 100 len 42             @3:4\n"
+         "    2       288  2:3:0          -  EndOfTrack\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("beat.mid", beat);
+        dir.write("inc.mml", "P: c\n\n  d ;\nN:inner.mml;\nP: a ;\n");
+        dir.write("inner.mml", "P: g ;\n");
         dir.write("song.mml", c.song);
         const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--events", "song.mml"}, dir.path());
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
         std::string expected = SongHead + c.listing;
-        for (std::size_t at = expected.find('@'); at != std::string::npos;
-             at = expected.find('@', at)) {
-            expected.replace(at, 1, dir.file("song.mml") + ":");
+        for (std::size_t at = expected.find_first_of("@%"); at != std::string::npos;
+             at = expected.find_first_of("@%", at)) {
+            expected.replace(at, 1,
+                             expected[at] == '@' ? dir.file("song.mml") + ":" : dir.file(""));
         }
         EXPECT_EQ(r.out, expected) << c.name;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/diagnostics.h"
+#include "output/source_map.h"
+#include "output/track_store.h"
 #include "part/length_reader.h"
 #include "part/note_player.h"
 #include "part/note_reader.h"
@@ -20,6 +22,8 @@ constexpr int HighestOctave = 9;
 
 struct ChordNotes {
     std::array<NoteChoice, MaxChordNotes> notes{};
+    // Where each note's letter stands, for a run that keeps a source map.
+    std::array<SourceSpot, MaxChordNotes> places{};
     int count = 0;
     bool overflowReported = false;
 };
@@ -34,6 +38,7 @@ void setOctave(PartState& part, int octave) {
 
 void readChordNote(SongContext& song, PartState& part, TempStream& in, int letter,
                    ChordNotes& chord) {
+    const SourceSpot place = song.store->sourceMap != nullptr ? lastByteSpot(in) : SourceSpot{};
     NoteChoice choice;
     if (!readNote(song, part, in, letter, choice)) {
         return;
@@ -46,6 +51,7 @@ void readChordNote(SongContext& song, PartState& part, TempStream& in, int lette
         }
         return;
     }
+    chord.places[static_cast<std::size_t>(chord.count)] = place;
     chord.notes[static_cast<std::size_t>(chord.count++)] = choice;
 }
 
@@ -104,6 +110,9 @@ void chordCommand(SongContext& song, PartState& part, TempStream& in, int) {
     std::array<SoundingNote, MaxChordNotes> sounding{};
     for (int i = 0; i < chord.count; ++i) {
         const NoteChoice& choice = chord.notes[static_cast<std::size_t>(i)];
+        if (song.store->sourceMap != nullptr) {
+            song.store->sourceMap->command = chord.places[static_cast<std::size_t>(i)];
+        }
         playNote(song, part, choice.options.velocity, choice.note, choice.options.gate, length);
         sounding[static_cast<std::size_t>(i)] = part.soundingNotes[0];
         part.registeredWaveformActive = false;

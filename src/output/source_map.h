@@ -45,10 +45,15 @@ inline SourceSpot recordSpot(const SourceMap& map, int stream, std::size_t recor
     return record < spots.size() ? spots[record] : SourceSpot{};
 }
 
+// The place of the byte the work file has just given.
+inline SourceSpot lastByteSpot(TempStream& in) {
+    return {in.lineNumber, in.column, in.tell() - 1};
+}
+
 // Marks that the command whose first byte the work file has just given
 // starts here (nothing without a map).
 inline void noteCommandStart(SourceMap* map, TempStream& in) {
     if (map != nullptr) {
-        map->command = {in.lineNumber, in.column, in.tell() - 1};
+        map->command = lastByteSpot(in);
     }
 }

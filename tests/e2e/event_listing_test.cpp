@@ -41,13 +41,13 @@ std::string tinyListing(const std::string& source) {
            "3:8\n"
            "    2         0  1:1:0          1  NoteOn C4 vel 100 len 84           " +
            at +
-           "3:18\n"
+           "3:20\n"
            "    2         0  1:1:0          1  NoteOn E4 vel 100 len 84           " +
            at +
-           "3:18\n"
+           "3:21\n"
            "    2         0  1:1:0          1  NoteOn G4 vel 100 len 84           " +
            at +
-           "3:18\n"
+           "3:22\n"
            "    2        96  1:3:0          1  NoteOn C4 vel 100 len 21           " +
            at +
            "3:26\n"
@@ -245,7 +245,8 @@ std::vector<std::string> placedEvents(const std::string& listing, const std::str
 
 TEST(EventListingProgram, EachEventNamesTheCommandOrStatementThatMadeIt) {
     // Header statements, the tempo, program, expression and pan commands,
-    // notes, a chord on a line of its own (struck from an internal track), a
+    // notes, a chord on a line of its own (struck from an internal track, each
+    // note at its letter), a
     // repeat (its notes played twice from one place) and a second part.
     const std::string song =
         "I: Title,Map;\n"        // 1
@@ -261,12 +262,12 @@ TEST(EventListingProgram, EachEventNamesTheCommandOrStatementThatMadeIt) {
     const std::vector<Case> cases = {
         {"/F1",
          {"1 0 text 1:1", "1 0 tempo 2:4", "1 96 timeSignature 4:1", "2 0 program 2:9",
-          "2 0 control 2:12", "2 0 note 60 2:16", "2 48 note 64 3:2", "2 48 note 67 3:2",
+          "2 0 control 2:12", "2 0 note 60 2:16", "2 48 note 64 3:4", "2 48 note 67 3:5",
           "3 0 program 5:7", "3 0 note 48 5:13", "3 96 control 6:7", "3 96 note 50 6:13",
           "3 120 note 50 6:13"}},
         {"/F0",
          {"1 0 text 1:1", "1 0 tempo 2:4", "1 0 program 2:9", "1 0 program 5:7", "1 0 control 2:12",
-          "1 0 note 60 2:16", "1 0 note 48 5:13", "1 48 note 64 3:2", "1 48 note 67 3:2",
+          "1 0 note 60 2:16", "1 0 note 48 5:13", "1 48 note 64 3:4", "1 48 note 67 3:5",
           "1 96 timeSignature 4:1", "1 96 control 6:7", "1 96 note 50 6:13", "1 120 note 50 6:13"}},
     };
     for (const Case& c : cases) {
@@ -306,11 +307,11 @@ TEST(EventListingProgram, ListsSmallSongsOfEachKind) {
          "    2        96  1:3:0          1  NoteOn D4 vel 100 len 42             @1:9\n"
          "    2       144  1:4:0          1  NoteOn C4 vel 100 len 69             @1:12\n"
          "    2       240  2:2:0          -  EndOfTrack\n"},
-        {"a split: the voices in time order, each note at its letter or chord",
+        {"a split: the voices in time order, each note at its letter, in a chord too",
          "P: o5 l8 [ e d , o4 \\(ce)4 ] c4;\n",
          "    2         0  1:1:0          1  NoteOn E5 vel 100 len 21             @1:12\n"
-         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             @1:21\n"
-         "    2         0  1:1:0          1  NoteOn E4 vel 100 len 42             @1:21\n"
+         "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             @1:23\n"
+         "    2         0  1:1:0          1  NoteOn E4 vel 100 len 42             @1:24\n"
          "    2        24  1:1:24         1  NoteOn D5 vel 100 len 21             @1:14\n"
          "    2        48  1:2:0          1  NoteOn C5 vel 100 len 42             @1:30\n"
          "    2        96  1:3:0          -  EndOfTrack\n"},

@@ -194,6 +194,10 @@ async function compileNow() {
     })();
     try {
         await compileRunning;
+    } catch (e) {
+        // a run that traps (it should not) leaves the last result shown
+        $('status').textContent = `the compiler stopped: ${e.message}`;
+        $('status').className = 'error';
     } finally {
         compileRunning = null;
     }

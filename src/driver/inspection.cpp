@@ -68,7 +68,7 @@ std::vector<std::string> fileWords(const std::vector<std::string>& words) {
         const std::string& word = words[i];
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
-        } else if (optionsEnded || (word[0] != '/' && word[0] != '-') ||
+        } else if (optionsEnded || word == "-" || (word[0] != '/' && word[0] != '-') ||
                    isAbsolutePathWord(word.c_str())) {
             files.push_back(word);
         }
@@ -399,6 +399,9 @@ int runInspection(const InspectionRequest& request) {
     const std::vector<std::string> files = fileWords(request.words);
     if (files.empty()) {
         return usageProblem("name a source or a MIDI file to list, draw or play");
+    }
+    if (std::find(request.words.begin(), request.words.end(), "--check") != request.words.end()) {
+        return usageProblem("--check writes no song to list, draw or play");
     }
     if (!request.rollName.empty() && isMidiName(request.rollName)) {
         return usageProblem("--roll " + request.rollName +

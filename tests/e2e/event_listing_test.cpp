@@ -143,6 +143,21 @@ TEST(EventListingProgram, AMidiFileNamedBesideTheSourceIsWrittenAndKept) {
     EXPECT_EQ(again.out, TinyFileListing);
 }
 
+TEST(EventListingProgram, ASourceOnStandardInputIsListedUnderItsName) {
+    ScratchDir dir;
+    const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--events", "-"}, dir.path(), "P: c d;\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "# format 1, 2 tracks, 48 ticks per quarter note\n"
+        "track      tick  bar:beat:tick ch  event                                source\n"
+        "    1         0  1:1:0          -  EndOfTrack\n"
+        "    2         0  1:1:0          1  NoteOn C4 vel 100 len 42             <stdin>:1:4\n"
+        "    2        48  1:2:0          1  NoteOn D4 vel 100 len 42             <stdin>:1:6\n"
+        "    2        96  1:3:0          -  EndOfTrack\n");
+    EXPECT_TRUE(e2e::directoryEntries(dir.path()).empty());
+}
+
 TEST(EventListingProgram, ListsAFileOfAnotherProgramInEachForm) {
     ScratchDir dir;
     ASSERT_TRUE(csvToMidi(dir, ForeignCsv, "foreign.mid"));
@@ -207,6 +222,10 @@ TEST(EventListingProgram, DamagedFilesAndWrongOptionsAreReported) {
          255,
          "",
          Banner + "zarvo: name a source or a MIDI file to list, draw or play\n"},
+        {{"--events", "--check", "foreign.mid"},
+         255,
+         "",
+         Banner + "zarvo: --check writes no song to list, draw or play\n"},
     };
     for (const Case& c : cases) {
         const e2e::RunResult r = e2e::run(ZARVO_BINARY, c.args, dir.path());

@@ -239,11 +239,6 @@ function showResult(result) {
     markReports(result.messages);
 }
 
-// The view that shows the compiled text: in Tev mode the converted one.
-function compiledView() {
-    return page.mode === 'tev' ? converted : page.active === 0 ? editor : null;
-}
-
 function markReports(messages) {
     const songReports = messages.filter((m) => m.file === SONG_TAB);
     const active = page.tabs[page.active];
@@ -351,21 +346,25 @@ function timedNotes(result) {
 
 let shownPlaying = '';
 
-// Marks the notes of the song that sound at `seconds` (none: null).
+// Marks the notes of the song that sound at `seconds` (none: null): in the
+// editor those of the file it shows, in Tev mode those of the song in the
+// converted text.
 function showPlaying(seconds) {
     // the notes of a song edited since are not marked: their places moved
     const result = page.result === page.lastSong ? page.result : null;
     const notes = seconds === null || !result || !result.notesReady ? [] : result.notesReady;
-    const places = notes.filter((n) => n.file === SONG_TAB && n.start <= seconds && seconds < n.end);
-    const view = compiledView();
-    const key = `${page.mode}:${page.active}:` + places.map((p) => `${p.line}.${p.column}`).join(',');
+    const sounding = notes.filter((n) => n.start <= seconds && seconds < n.end);
+    const shown = page.mode === 'tev' && page.active === 0 ? null : page.tabs[page.active].name;
+    const inEditor = sounding.filter((n) => n.file === shown);
+    const inConverted = page.mode === 'tev' ? sounding.filter((n) => n.file === SONG_TAB) : [];
+    const key = [inEditor, inConverted].map((places) => places.map((p) => `${p.line}.${p.column}`).join(',')).join('/') +
+                `:${page.mode}:${page.active}`;
     if (key === shownPlaying) {
         return;
     }
     shownPlaying = key;
-    for (const other of [editor, converted]) {
-        other.dispatch({effects: setPlaying.of(other === view ? places : [])});
-    }
+    editor.dispatch({effects: setPlaying.of(inEditor)});
+    converted.dispatch({effects: setPlaying.of(inConverted)});
 }
 
 function followPlayback() {
@@ -515,7 +514,7 @@ window.zarvoPage = {
     },
     convertedText: () => converted.state.doc.toString(),
     songText: () => page.tabs[0].text,
-    playingPlaces: () => (compiledView() ? playingPlaces(compiledView().state) : []),
+    playingPlaces: () => playingPlaces((page.mode === 'tev' && page.active === 0 ? converted : editor).state),
     showPlayingAt: async (seconds) => {
         await timedNotes(page.lastSong);
         showPlaying(seconds);

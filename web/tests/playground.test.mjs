@@ -363,6 +363,36 @@ describe('sound', () => {
         });
     }
 
+    test('the notes of an included file are marked in its own tab', async () => {
+        const song = 'N:drums.mml;\nP: T120 c1;';
+        const drums = 'P: ,d e;';
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvo-include-'));
+        try {
+            fs.writeFileSync(path.join(dir, 'drums.mml'), drums);
+            await typeSong(song);
+            await (await page.$('#tabs input[type=file]')).uploadFile(path.join(dir, 'drums.mml'));
+            await page.waitForFunction(() => [...document.querySelectorAll('#tabs button.active')]
+                .some((b) => b.textContent === 'drums.mml'));
+            assert.equal((await settled()).status, 0);
+            // 120 beats a minute, 48 ticks a beat: at 0.6 s the e of drums.mml sounds, with the c
+            const native = runNative('zarvo', ['--events=json', 'song.mml'], {'song.mml': song, 'drums.mml': drums});
+            const at = 0.6;
+            const sounding = native.stdout.split('\n').filter((line) => line.startsWith('{'))
+                .map((line) => JSON.parse(line))
+                .filter((e) => e.type === 'note' && e.tick * 0.5 / 48 <= at && at < (e.tick + e.length) * 0.5 / 48);
+            assert.deepEqual(sounding.map((e) => [path.basename(e.file), e.name]).sort(),
+                             [['drums.mml', 'E4'], ['song.mml', 'C4']]);
+            const inDrums = sounding.find((e) => e.file.endsWith('drums.mml'));
+            assert.deepEqual(await page.evaluate((s) => window.zarvoPage.showPlayingAt(s), at),
+                             [{line: inDrums.line, column: inDrums.column, text: 'e'}]);
+            await page.click('#tabs button');
+            assert.deepEqual(await page.evaluate((s) => window.zarvoPage.showPlayingAt(s), at),
+                             [{line: 2, column: song.split('\n')[1].indexOf('c1') + 1, text: 'c1'}]);
+        } finally {
+            fs.rmSync(dir, {recursive: true, force: true});
+        }
+    });
+
     test('Play starts the live synthesiser, which advances, and the playhead follows it', async () => {
         await chooseExample('band.mml');
         await page.click('#play');

@@ -220,9 +220,15 @@ int show(const InspectionRequest& request, const std::vector<std::uint8_t>& byte
             return exit_status::Fatal;
         }
     }
-    if (!request.rollName.empty() &&
-        !writeRoll(request.rollName, drawPianoRoll(song, title, sources))) {
-        return exit_status::Fatal;
+    if (!request.rollName.empty()) {
+        if (const std::int64_t bars = rollBars(song); bars > piano_roll::MaxBars) {
+            return usageProblem("--roll: the song lasts " + std::to_string(bars) +
+                                " bars; a piano roll draws at most " +
+                                std::to_string(piano_roll::MaxBars));
+        }
+        if (!writeRoll(request.rollName, drawPianoRoll(song, title, sources))) {
+            return exit_status::Fatal;
+        }
     }
     return exit_status::Success;
 }

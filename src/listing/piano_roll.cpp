@@ -337,6 +337,16 @@ std::string RollDrawing::draw(const std::string& fallbackTitle) {
 
 }  // namespace
 
+std::int64_t rollBars(const SmfSong& song) {
+    std::int64_t end = 0;
+    for (const SmfTrack& track : song.tracks) {
+        if (!track.events.empty()) {
+            end = std::max(end, track.events.back().tick);
+        }
+    }
+    return BarGrid(song).at(end).bar;
+}
+
 std::string drawPianoRoll(const SmfSong& song, const std::string& title,
                           const EventSources* sources) {
     return RollDrawing(song, sources).draw(title);

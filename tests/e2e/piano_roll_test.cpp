@@ -164,4 +164,23 @@ TEST(PianoRollProgram, NamesThatCannotBeThePictureAreRefused) {
     }
 }
 
+// Twenty-nine bytes whose one event lies 2^28 ticks away at one tick a quarter: a
+// picture of 67 million bars would exhaust the memory.
+TEST(PianoRollProgram, ASongTooLongToDrawIsRefused) {
+    ScratchDir dir;
+    dir.write("far.mid", "MThd" + std::string("\0\0\0\6\0\0\0\1\0\1", 10) + "MTrk" +
+                             std::string("\0\0\0\x07\xff\xff\xff\x7f\xff\x2f\0", 11));
+    const e2e::RunResult r = e2e::run(ZARVO_BINARY, {"--roll", "far.svg", "far.mid"}, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, Banner +
+                         "zarvo: --roll: the song lasts 67108864 bars; a piano roll draws at "
+                         "most 20000\n");
+    EXPECT_FALSE(dir.exists("far.svg"));
+    // Its listing is no trouble.
+    const e2e::RunResult listed = e2e::run(ZARVO_BINARY, {"--events", "far.mid"}, dir.path());
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("    1 268435455  67108864:4:0   -  EndOfTrack\n"), std::string::npos)
+        << listed.out;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "core/message_language.h"
+
 namespace converter {
 
 void Console::write(std::string_view text) const {
@@ -11,6 +13,10 @@ void Console::write(std::string_view text) const {
         return;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Console::write(const ConverterText& text) const {
+    write(inLanguage(text.japanese, text.english));
 }
 
 void Console::writeChar(int ch) const {

@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "converter/converter_messages.h"
+
 namespace converter {
 
 struct Console {
     std::string* capture = nullptr;
 
     void write(std::string_view text) const;
+    void write(const ConverterText& text) const;  // in the run's language
     void writeChar(int ch) const;
     void writeNumber(long value) const;
     void flush() const;

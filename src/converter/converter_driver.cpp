@@ -16,6 +16,7 @@
 #include "converter/translation_reader.h"
 #include "converter/translation_state.h"
 #include "converter/translation_steps.h"
+#include "core/message_language.h"
 #include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "platform/system.h"
@@ -63,7 +64,7 @@ int askOverwrite(const Console& console) {
     return answer;
 }
 
-void reportFile(const Console& console, std::string_view prefix, const std::string& name) {
+void reportFile(const Console& console, const ConverterText& prefix, const std::string& name) {
     console.write(prefix);
     console.write(name);
     console.write("\n");
@@ -243,6 +244,7 @@ int runZarvoize(int argc, char** argv) {
     // writes instead of a system call each (the prompt and the end flush).
     static std::array<char, ConsoleBufferSize> consoleBuffer;
     std::setvbuf(stdout, consoleBuffer.data(), _IOFBF, consoleBuffer.size());
+    chooseMessageLanguage();
     const Console console;
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) {

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 
+#include "core/console_texts.h"
+#include "core/message_language.h"
 #include "core/report.h"
 #include "core/run_settings.h"
 #include "core/stage_hooks.h"
@@ -115,11 +118,106 @@ constexpr auto WarningTexts = std::to_array<WarningEntry>({
     {WarningCode::RepeatUnfinished, "繰り返しが途中で終わりました"},
 });
 
+// ORDER ErrorCode: the same codes in English, each taking the arguments of
+// its Japanese text in the same order.
+constexpr auto EnglishErrorTexts = std::to_array<ErrorEntry>({
+    {ErrorCode::None, ""},
+    {ErrorCode{1}, ""},
+    {ErrorCode::CannotOpenFile, "Cannot open the file \"%s\""},
+    {ErrorCode::InvalidFileName, "The file name \"%s\" is invalid"},
+    {ErrorCode::NoFileName, "No file name is given"},
+    {ErrorCode::CannotCreateWorkFile, "Cannot create a temporary file"},
+    {ErrorCode::OutOfMemory, "Not enough memory"},
+    {ErrorCode::MissingNumber, "A number is missing"},
+    {ErrorCode::MacroNumberOutOfRange, "The macro number is out of range"},
+    {ErrorCode::MissingMacroNumber, "The macro number is missing"},
+    {ErrorCode::MacroMemoryFull, "Not enough memory for the macros"},
+    {ErrorCode::MacroUndefined, "The macro is not defined"},
+    {ErrorCode::ExtensionInCompatMode, "Extensions cannot be used in Tev compatibility mode"},
+    {ErrorCode::MissingNote, "A note is missing"},
+    {ErrorCode::TooMuchData, "Too much data to process"},
+    {ErrorCode::NoFreeInternalTrack, "Not enough internal tracks"},
+    {ErrorCode::CannotWriteWorkFile, "Cannot write to the temporary file"},
+    {ErrorCode::TooManyTracks, "At most 32 tracks"},
+    {ErrorCode::UndefinedCommandInTie, "An undefined command inside a tie of notes"},
+    {ErrorCode::NoNoteBeforeTie, "No note before the tie"},
+    {ErrorCode::OutOfRange, "The number is out of range"},
+    {ErrorCode::UndefinedCharacterShown, "Undefined character '%c'"},
+    {ErrorCode::UndefinedCharacter, "Undefined character"},
+    {ErrorCode::UnexpectedEndOfFile, "The file ended too early"},
+    {ErrorCode::NotInTuplet, "This command cannot be used inside a tuplet"},
+    {ErrorCode::TupletUnfinished, "The tuplet ended unfinished"},
+    {ErrorCode::BadTuplet, "The tuplet is malformed"},
+    {ErrorCode::RepeatUnfinished, "The repeat ended unfinished"},
+    {ErrorCode::WaveformUndefined, "The waveform is not defined"},
+    {ErrorCode::NoMoreWaveforms, "No more waveforms can be used"},
+    {ErrorCode::CompatModeOnly, "Only usable in Tev compatibility mode"},
+    {ErrorCode::NotInCompatMode, "Not usable in Tev compatibility mode"},
+    {ErrorCode::TooMany, "Too many"},
+    {ErrorCode::Syntax, "Syntax error"},
+    {ErrorCode::TooManyMacros, "Too many macros"},
+    {ErrorCode::MacroParameterOutOfRange, "The macro parameter number is out of range"},
+    {ErrorCode::TooManyOf, "Too many %s"},
+    {ErrorCode::NestingTooDeep, "MML files are nested too deep"},
+    {ErrorCode::LabelNotFound, "The label \"%s\" is not found"},
+    {ErrorCode::BadMidiFile, "The MIDI file's format is invalid"},
+    {ErrorCode::UnsupportedMidiFormat, "This MIDI file format is not supported"},
+    {ErrorCode::NotDuringSplit, "Cannot be used while the track is split"},
+    {ErrorCode::CannotSynchronise, "Cannot synchronise"},
+    {ErrorCode::SplitUnfinished, "The track split ended unfinished"},
+    {ErrorCode::SplitStepsMisaligned, "The steps of the track split do not line up:"},
+    {ErrorCode::MessageTooLong, "The message is too long"},
+    {ErrorCode::BadExtendedCommand, "The extended command is malformed"},
+    {ErrorCode::MissingExtendedArguments, "The extended command has no arguments"},
+    {ErrorCode::TooManyExtendedArguments, "The extended command has too many arguments"},
+    {ErrorCode::TooFewExtendedArguments, "The extended command has too few arguments"},
+    {ErrorCode::SeveralChannelsPerTrack, "Several channels from one track are not supported"},
+    {ErrorCode::NotAMidiMessage, "Cannot be taken as a MIDI message"},
+    {ErrorCode::UnknownExtendedCommand, "Undefined extended command"},
+    {ErrorCode::SplitTooDeep, "Track splits are nested too deep"},
+    {ErrorCode::ExpansionTooLarge, "The expanded MML is too large"},
+    {ErrorCode::CannotWriteMidiFile, "Cannot write the MIDI file"},
+});
+
+// ORDER WarningCode
+constexpr auto EnglishWarningTexts = std::to_array<WarningEntry>({
+    {WarningCode::None, ""},
+    {WarningCode::StepsMisaligned, "The steps do not line up:"},
+    {WarningCode::InvalidOption, "%s: invalid option"},
+    {WarningCode::StepLevelTooLong, "The step check level is too long"},
+    {WarningCode::SsgMessageTooLong, "The SSG initialisation message is too long"},
+    {WarningCode::BendRangeTooWide, "The pitch bend range exceeds two octaves"},
+    {WarningCode::UnknownItem, "\"%s\": undefined item"},
+    {WarningCode::TooManyNotes, "Too many notes"},
+    {WarningCode::StrangeCharacter, "Strange character: '%c'"},
+    {WarningCode::RepeatUnfinished, "The repeat ended unfinished"},
+});
+
+// Entry by entry: the same code, the same arguments, and a text for every
+// code that has one.
+template <class Code, std::size_t Size>
+constexpr bool translatesEveryEntry(const std::array<MessageEntry<Code>, Size>& original,
+                                    const std::array<MessageEntry<Code>, Size>& english) {
+    for (std::size_t i = 0; i < Size; ++i) {
+        const std::string_view a = original[i].text;
+        const std::string_view b = english[i].text;
+        if (original[i].code != english[i].code || a.empty() != b.empty() ||
+            !sameConversions(a, b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(coversEveryCode(ErrorTexts, ErrorCount), "one text per error code");
 static_assert(coversEveryCode(WarningTexts, WarningCount), "one text per warning code");
+static_assert(coversEveryCode(EnglishErrorTexts, ErrorCount), "one English text per error code");
+static_assert(coversEveryCode(EnglishWarningTexts, WarningCount),
+              "one English text per warning code");
+static_assert(translatesEveryEntry(ErrorTexts, EnglishErrorTexts), "English error texts");
+static_assert(translatesEveryEntry(WarningTexts, EnglishWarningTexts), "English warning texts");
 
 constexpr std::size_t ReportLineSize = 512;
-constexpr const char* OmittedMessage = "\n以降の%ld件のエラーと警告は表示を省略しました\n";
 
 long shownReports = 0;
 long omittedReports = 0;
@@ -231,13 +329,14 @@ std::string joinedDetails(const std::string& details) {
 
 }  // namespace
 
-const char* errorText(int code) {
-    return code >= 0 && code < ErrorCount ? ErrorTexts[static_cast<std::size_t>(code)].text : "";
+const char* errorText(int code, Language language) {
+    const auto& table = language == Language::English ? EnglishErrorTexts : ErrorTexts;
+    return code >= 0 && code < ErrorCount ? table[static_cast<std::size_t>(code)].text : "";
 }
 
-const char* warningText(int code) {
-    return code >= 0 && code < WarningCount ? WarningTexts[static_cast<std::size_t>(code)].text
-                                            : "";
+const char* warningText(int code, Language language) {
+    const auto& table = language == Language::English ? EnglishWarningTexts : WarningTexts;
+    return code >= 0 && code < WarningCount ? table[static_cast<std::size_t>(code)].text : "";
 }
 
 void reportError(ErrorCode code, ...) {
@@ -277,7 +376,7 @@ void closeReports() {
     if (omittedReports > 0) {
         // Not a report: in the one-line formats it stays out of their lines.
         std::fprintf(settings().messageFormat == MessageFormat::Console ? stdout : stderr,
-                     OmittedMessage, omittedReports);
+                     consoleText(ConsoleText::OmittedReports), omittedReports);
     }
     shownReports = 0;
     omittedReports = 0;

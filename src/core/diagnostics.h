@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/message_language.h"
+
 // The codes by name; the number is what the message tables and the reports
 // show, so the values never change.
 enum class ErrorCode : std::int16_t {
@@ -103,6 +105,7 @@ constexpr long MaxShownReports = 1000;
 // Runs at every end of a run.
 void closeReports();
 
-// The code's message text, "" for a number that is no code.
-const char* errorText(int code);
-const char* warningText(int code);
+// The code's message text in a language (that of the run unless named), ""
+// for a number that is no code.
+const char* errorText(int code, Language language = messageLanguage);
+const char* warningText(int code, Language language = messageLanguage);

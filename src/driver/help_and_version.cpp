@@ -7,6 +7,7 @@
 
 #include "core/exit_status.h"
 #include "core/licence.h"
+#include "core/message_language.h"
 #include "driver/options.h"
 
 namespace {
@@ -60,7 +61,9 @@ constexpr const char* HelpSummary =
     "Options may also stand in Zarvo.cfg (in the current directory or beside the\n"
     "program) and in O statements of the source. Set NO_COLOR to leave out the\n"
     "colour escape sequences; the place of a report is then marked under its line.\n"
-    "Messages are in Japanese, each with its number.\n"
+    "Messages are in Japanese, each with its number; in English when LANGUAGE,\n"
+    "LC_ALL, LC_MESSAGES or LANG (the first one set) names another language than\n"
+    "Japanese or C.\n"
     "\n"
     "Exit status: 0 success, 1 pass 1 failed, 2 pass 2 failed, 10 no arguments,\n"
     "255 set-up failure or fatal stop.\n"
@@ -74,6 +77,10 @@ constexpr std::string_view UsageMarkLine = "\t/MARK: Ｗｉｎｄｏｗｓ用の
 constexpr std::string_view HelpMarkLine = "\t/MARK: 効果なし（互換のため受け付ける）\n";
 
 void writeUsageForHelp() {
+    if (messageLanguage == Language::English) {
+        std::fputs(EnglishUsageText, stdout);
+        return;
+    }
     const std::string_view usage(UsageText);
     const std::size_t at = usage.find(UsageMarkLine);
     if (at == std::string_view::npos) {

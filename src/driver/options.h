@@ -18,3 +18,6 @@ bool isAbsolutePathWord(const char* word);
 
 // The usage format (print it through printf, so "%%" shows as '%').
 extern const char* const UsageText;
+extern const char* const EnglishUsageText;
+// The one of the run's language.
+const char* usageText();

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "core/console_colour.h"
+#include "core/console_texts.h"
 #include "core/diagnostics.h"
+#include "core/message_language.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
 #include "core/stage_hooks.h"
@@ -32,8 +34,6 @@ namespace {
 
 // The colour sequences are filled in, so that NO_COLOR can leave them out.
 constexpr const char* Banner = "%sMML→SMF CONVERTER %sZarvo%s Version %s\n";
-constexpr const char* ReadingMessage = "%sを読み込んでいます...";
-constexpr const char* TimingMessage = ">>変換に%s%ld%s秒かかりました<<\n";
 
 // The banner comes before the options are read (and even without any), so
 // the words that leave it out are looked for on their own.
@@ -107,7 +107,7 @@ int setUp(int argc, char** argv) {
         refusesOutputName();
     }
     if (runSettings.showsProgress()) {
-        std::printf(ReadingMessage, runSettings.sourceName.c_str());
+        std::printf(consoleText(ConsoleText::Reading), runSettings.sourceName.c_str());
     }
     if (lastErrorCode != 0) {
         return exit_status::Fatal;
@@ -134,6 +134,7 @@ int runStages() {
 
 int runZarvo(int argc, char** argv) {
     platform::reserveStandardStreams();
+    chooseMessageLanguage();
     if (const std::optional<int> answered = answerHelpOrVersion(argc, argv)) {
         return *answered;
     }
@@ -157,7 +158,7 @@ int runZarvo(int argc, char** argv) {
 int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting,
                 SourceMap* sourceMap) {
     if (argc < 2) {
-        std::fputs(UsageText, stdout);
+        std::fputs(usageText(), stdout);
         return exit_status::NoArguments;
     }
     resetRunSettings();
@@ -179,7 +180,7 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     closeReports();
     if (status == exit_status::Success && runSettings.hasFlag(run_flags::showTiming) &&
         runSettings.showsProgress()) {
-        std::printf(TimingMessage, colourSequence(colour::Figure),
+        std::printf(consoleText(ConsoleText::Timing), colourSequence(colour::Figure),
                     platform::currentSeconds() - startSeconds, colourSequence(colour::Reset));
     }
     runExitHandler();

@@ -1,4 +1,6 @@
-// The usage text shown when the program is started without arguments.
+// The usage text shown when the program is started without arguments, in
+// both languages.
+#include "core/message_language.h"
 #include "driver/options.h"
 
 const char* const UsageText =
@@ -19,3 +21,27 @@ const char* const UsageText =
     "\t/MARK: Ｗｉｎｄｏｗｓ用のマークを付ける\n"
     "\t/EP  : エラーメッセージを出すたびに停止する\n"
     "\t/Rx  : 音源リセットメッセージを埋め込む\n";
+
+// Line for line the Japanese text; /MARK says what it does here.
+const char* const EnglishUsageText =
+    "Usage: ZARVO [options] MMLFileName [MIDIFileName(.MID)]\n"
+    "options:\n"
+    "\t/Dn  : resolution (ticks per quarter note)\n"
+    "\t/Sn  : step check level\n"
+    "\t/SN  : hide step warnings\n"
+    "\t/Fn  : write a file of format n\n"
+    "\t/TPn : period of continuous pitch bends\n"
+    "\t/TTn : period of continuous tempo changes\n"
+    "\t/TCn : output level of continuous control changes\n"
+    "\t/XE  : the X command sets expression\n"
+    "\t/XV  : the X command sets volume\n"
+    "\t/P   : the % command becomes portamento control\n"
+    "\t/Yn  : compile MML written for Tev\n"
+    "\t/Wdir: work directory\n"
+    "\t/MARK: no effect (accepted for compatibility)\n"
+    "\t/EP  : stop after each error message\n"
+    "\t/Rx  : put a sound module reset message at the start\n";
+
+const char* usageText() {
+    return inLanguage(UsageText, EnglishUsageText);
+}

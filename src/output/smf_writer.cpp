@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "core/console_texts.h"
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
 #include "core/fatal_stop.h"
@@ -41,7 +42,7 @@ void SmfWriter::run() {
         std::putchar('\n');  // ends the line of the last pass's progress
     }
     if (progress) {
-        std::printf("\n%sを書き込んでいます...\n", settings().outputName.c_str());
+        std::printf(consoleText(ConsoleText::WritingFile), settings().outputName.c_str());
     }
     if (!output || store == nullptr) {
         reportError(ErrorCode::OutOfMemory);
@@ -85,7 +86,7 @@ void SmfWriter::run() {
         stopProgram(exit_status::Fatal);
     }
     if (progress) {
-        std::printf("MIDIデータ完成！\n");
+        std::fputs(consoleText(ConsoleText::MidiComplete), stdout);
     }
 }
 
@@ -120,7 +121,7 @@ int SmfWriter::findTracks() {
 
 void SmfWriter::writeHeader(ChunkWriter& chunks, int format, int tracks) {
     if (settings().showsWriting()) {
-        std::printf("Writing... ﾍｯﾀﾞ(ﾌｫｰﾏｯﾄ%d / %dﾄﾗｯｸ)\n", format, tracks);
+        std::printf(consoleText(ConsoleText::WritingHeader), format, tracks);
     }
     chunks.writeHeader(format, tracks, static_cast<std::uint16_t>(settings().resolution));
 }
@@ -128,7 +129,7 @@ void SmfWriter::writeHeader(ChunkWriter& chunks, int format, int tracks) {
 void SmfWriter::writeTrack(ChunkWriter& chunks, StreamMerge& merge, int number, int outputTrack) {
     const bool progress = settings().showsWriting();
     if (progress) {
-        std::printf("Writing... ﾄﾗｯｸ %d", number);
+        std::printf(consoleText(ConsoleText::WritingTrack), number);
     }
     const std::int32_t lengthField = chunks.beginChunk();
     merge.writeEvents(outputTrack);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/console_colour.h"
+#include "core/console_texts.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
@@ -61,7 +62,7 @@ Preprocessor::~Preprocessor() {
 
 int Preprocessor::run() {
     if (settings().showsProgress()) {
-        std::fputs("\nマクロ展開中...\n", stdout);
+        std::fputs(consoleText(ConsoleText::ExpandingMacros), stdout);
     }
     reader = runState.sourceReader;
     if (reader == nullptr || runState.workStream == nullptr) {
@@ -177,7 +178,7 @@ void Preprocessor::label() {
         return;
     }
     if (table->labelCount >= MaxLabels) {
-        reportError(ErrorCode::TooManyOf, "ラベル");
+        reportError(ErrorCode::TooManyOf, consoleText(ConsoleText::LabelsName));
         skipStatement();
         return;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/console_texts.h"
 #include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 
@@ -18,16 +19,20 @@ constexpr int MaxSharpsOrFlats = 7;
 const char* unusableMetaKind(int type, const std::uint8_t* data, std::uint32_t length) {
     switch (type) {
         case midi::meta::Tempo:
-            return length != 3 || (data[0] | data[1] | data[2]) == 0 ? "テンポ" : nullptr;
+            return length != 3 || (data[0] | data[1] | data[2]) == 0
+                       ? consoleText(ConsoleText::TempoName)
+                       : nullptr;
         case midi::meta::TimeSignature:
-            return length != 4 || data[0] == 0 ? "拍子" : nullptr;
+            return length != 4 || data[0] == 0 ? consoleText(ConsoleText::TimeSignatureName)
+                                               : nullptr;
         case midi::meta::KeySignature: {
             if (length != 2) {
-                return "調号";
+                return consoleText(ConsoleText::KeySignatureName);
             }
             const int sharps = static_cast<std::int8_t>(data[0]);
-            return sharps < -MaxSharpsOrFlats || sharps > MaxSharpsOrFlats || data[1] > 1 ? "調号"
-                                                                                          : nullptr;
+            return sharps < -MaxSharpsOrFlats || sharps > MaxSharpsOrFlats || data[1] > 1
+                       ? consoleText(ConsoleText::KeySignatureName)
+                       : nullptr;
         }
         default:
             return nullptr;

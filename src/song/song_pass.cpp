@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/console_texts.h"
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
@@ -32,7 +33,7 @@ SongPass::~SongPass() = default;
 
 std::int16_t SongPass::run() {
     if (settings().showsProgress()) {
-        std::printf("\n解読中...\n");
+        std::fputs(consoleText(ConsoleText::Interpreting), stdout);
     }
     stream->seek(0);
     runState.passNumber = 2;

@@ -18,6 +18,16 @@ namespace e2e {
 
 namespace {
 
+// The cases expect the original texts whatever language the caller's shell
+// asks for; every program started from here inherits this. A case that wants
+// English sets a variable itself.
+[[maybe_unused]] const bool localeVariablesCleared = [] {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        ::unsetenv(name);
+    }
+    return true;
+}();
+
 void applyEnvironment(const std::string& dir, const std::vector<std::string>& env) {
     ::setenv("TMP", dir.c_str(), 1);
     ::setenv("TEMP", dir.c_str(), 1);

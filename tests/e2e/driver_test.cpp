@@ -185,8 +185,10 @@ TEST(DriverProgram, TerminationRemovesTheWorkFile) {
 TEST(DriverProgram, ABrokenOutputPipeRemovesTheWorkFiles) {
     ScratchDir dir;
     std::string body;
-    for (int i = 0; i < 300; ++i) {
-        body += "c4 ` ";  // a warning with its location each time: far more than a buffer
+    // A warning with its location each time, some 140 KB of reports: more
+    // than a pipe holds, so the program cannot end before the reader is gone.
+    for (int i = 0; i < 900; ++i) {
+        body += "c4 ` ";
     }
     dir.write("song.mml", "P1: " + body + ";");
     int output[2];

@@ -10,7 +10,7 @@
 # inputs that crash or hang are kept in build-fuzz/findings/. Exits 1 when a
 # target found anything. The targets: the compiler on one MML source, the MIDI
 # import on one file, the converter on one Tev text, the language server on
-# one stream from a client.
+# one stream from a client, the event listing and piano roll on one MIDI file.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -26,24 +26,28 @@ if ! cmake --build build-fuzz -j "$(nproc)" >build-fuzz/build.log 2>&1; then
     exit 1
 fi
 
-targets="compiler import converter lsp"
+targets="compiler import converter lsp listing"
 # The language server is built only where its JSON library is.
-[ -x build-fuzz/tests/fuzz/lsp_fuzzer ] || targets="compiler import converter"
+[ -x build-fuzz/tests/fuzz/lsp_fuzzer ] || targets="compiler import converter listing"
 # The compiler's runs cost far more than the others': it gets half of the
-# processors, the import, the converter and the language server the rest.
+# processors, the import, the converter, the language server and the listing
+# the rest.
 cores=$(nproc)
 jobs_compiler=$(( cores / 2 ))
 jobs_import=$(( cores / 6 ))
 jobs_lsp=$(( cores / 6 ))
-jobs_converter=$(( cores - jobs_compiler - jobs_import - jobs_lsp ))
+jobs_listing=$(( cores / 12 ))
+jobs_converter=$(( cores - jobs_compiler - jobs_import - jobs_lsp - jobs_listing ))
 [ "$jobs_compiler" -ge 1 ] || jobs_compiler=1
 [ "$jobs_import" -ge 1 ] || jobs_import=1
 [ "$jobs_converter" -ge 1 ] || jobs_converter=1
 [ "$jobs_lsp" -ge 1 ] || jobs_lsp=1
+[ "$jobs_listing" -ge 1 ] || jobs_listing=1
 dict_compiler=mml.dict
 dict_import=midi.dict
 dict_converter=mml.dict
 dict_lsp=lsp.dict
+dict_listing=midi.dict
 # A few kilobytes of MML can ask for millions of notes, which take seconds
 # under the sanitizers: only a run beyond a minute counts as a hang there. An
 # import's work is bounded by its file, so ten seconds mean a loop.
@@ -51,11 +55,13 @@ timeout_compiler=60
 timeout_import=10
 timeout_converter=60
 timeout_lsp=10
+timeout_listing=10
 # A session carries a whole song and the questions about it.
 max_len_compiler=8192
 max_len_import=8192
 max_len_converter=8192
 max_len_lsp=65536
+max_len_listing=8192
 
 # The import's seeds include the files the compiler (built here) writes.
 python3 tests/fuzz/seed_corpus.py build-fuzz/seeds build-fuzz/zarvo

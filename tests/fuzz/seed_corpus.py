@@ -9,6 +9,7 @@ that chooses the options (0: none); OUTDIR/converter gets the Tev example and
 the texts of the converter's tests. OUTDIR/import gets a few MIDI files built
 here byte by byte and, given the compiler ZARVO, the files it writes for those
 same sources, each behind the two bytes that choose the part and the filter.
+OUTDIR/listing gets the same MIDI files without those bytes.
 OUTDIR/lsp gets sessions of the language server: framed messages that open
 each example song and ask about places in it."""
 import hashlib
@@ -209,6 +210,8 @@ def main():
     if len(sys.argv) > 2:
         imports += list(compiled_files(os.path.abspath(sys.argv[2]), compiler))
     write(os.path.join(out, "import"), imports)
+    # The listing reads the file alone, without the import's two bytes.
+    write(os.path.join(out, "listing"), (s[2:] for s in imports))
     write(os.path.join(out, "lsp"), sessions(examples.values()))
 
 

@@ -43,7 +43,9 @@ std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter) {
     for (;;) {
         const int ch = nextNonBlank(in);
         if (in.atEnd) {
-            return NoNumber;
+            // The data have ended: so has the note, with what it holds. The
+            // stream stands at the end; nothing is given back.
+            break;
         }
         if (ch == '#' || ch == '+') {
             ++pitch;

@@ -67,7 +67,11 @@ std::int16_t handleJump(SongContext&, TempStream& in) {
     // other, also when the reading comes back to it.
     JumpCounter* counter = counterFor(*table, in.tell(), count);
     std::array<char, LabelNameSize> name{};
-    readWord(in, name.data(), name.size());
+    // A count that ends the data has no name after it: the unget of the
+    // number reader stands on its last digit, which is no word of its own.
+    if (!in.atEnd) {
+        readWord(in, name.data(), name.size());
+    }
     if (counter != nullptr && counter->remaining > 0) {
         if (const LabelEntry* label = findLabel(*table, name.data())) {
             in.readAgainFrom(label->position);

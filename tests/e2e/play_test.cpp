@@ -124,7 +124,7 @@ TEST(PlayProgram, ThePlayerFoundOnPathGetsTheCompiledSong) {
 
 TEST(PlayProgram, NothingIsPlayedAfterAFailedCompile) {
     ScratchDir dir;
-    dir.write("song.mml", "P: c d\n");  // the part statement never ends
+    dir.write("song.mml", "P1: c4 @300 d;\n");  // a program number out of range
     install(dir, "timidity", recordingPlayer("timidity", dir.path()));
     const e2e::RunResult r =
         e2e::run(ZARVO_BINARY, {"--play", "song.mml"}, dir.path(), "", {"PATH=" + dir.file("bin")});

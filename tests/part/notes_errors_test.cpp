@@ -36,9 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"O2 <4 c;", OutOfRange, "0 90 24 64\n42 90 24 00\n"},
                     ErrorCase{"~h c;", MissingNote, MiddleC},
                     // the statement end after '~' still ends the statement
-                    ErrorCase{"~; c;", MissingNote, MiddleC},
-                    // a note letter at the very end of the work file
-                    ErrorCase{"c4 d", MissingNote, MiddleC}));
+                    ErrorCase{"~; c;", MissingNote, MiddleC}));
 
 TEST(MelodyErrorTest, LengthOperatorAtTheVeryEndOfTheFileEnds) {
     for (const char* body : {"c4-", "c4 -", "c4-8-", "r8^"}) {
@@ -64,11 +62,18 @@ TEST(MelodyErrorTest, EveryCutOfAMelodyEndsAtTheEndOfTheFile) {
     }
 }
 
+// A note letter at the very end of the work file is a note: the statement
+// ends there with both notes, and without a report.
 TEST(MelodyErrorTest, StatementCutShortByTheEndOfTheFile) {
-    NotesSong s("c4 d");
-    s.run();
-    EXPECT_EQ(s.part(1).time, 48);
-    EXPECT_EQ(s.part(1).soundingNotes[0].note, 0x3C);
+    for (const char* melody : {"c4 d", "c4 d+", "c4 d "}) {
+        SCOPED_TRACE(melody);
+        NotesSong s(melody);
+        EXPECT_EQ(s.run(), "");
+        EXPECT_EQ(s.part(1).time, 96);
+        const std::string d = std::string(melody).find('+') != std::string::npos ? "3F" : "3E";
+        EXPECT_EQ(s.partEvents(1),
+                  "0 90 3C 64\n42 90 3C 00\n48 90 " + d + " 64\n90 90 " + d + " 00\n");
+    }
 }
 
 // Lengths that a repeat makes grow beyond what a part's 32-bit time can hold
@@ -118,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Overflow, LengthOverflowTest,
                              OverflowCase{"l1 |l.|45 c.;", 5 + 1, 0, 0, Length40},
                              OverflowCase{"l1 |l.|45 c.-1;", 5 + 1, 0, 0, Length40},
                              // the remainder of l5 (0.4 tick) grows with the length; held, its
-        // whole ticks go into the length instead of wrapping
-        OverflowCase{"l5 |l.|38 r r;", 0, 0, 372075312, 186037569},
-        // a tie sum beyond the range leaves the zero length as it was
+                             // whole ticks go into the length instead of wrapping
+                             OverflowCase{"l5 |l.|38 r r;", 0, 0, 372075312, 186037569},
+                             // a tie sum beyond the range leaves the zero length as it was
                              OverflowCase{"l1 |l.|45 \\Z(^) c0;", 5 + 1, 2, 384, Length40}));
 
 }  // namespace

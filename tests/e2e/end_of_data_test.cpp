@@ -1,0 +1,62 @@
+// A statement cut off by the end of the file ends there, with what it holds:
+// the same song, the same reports and the same status as with its ';'.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/song_test.h"
+
+namespace {
+
+class EndOfData : public e2e::SongTest {
+  protected:
+    // The reports without their place, which the ';' may move by a byte.
+    std::string reports() const {
+        static const std::regex Place("^[^\n]*:[0-9]+:[0-9]+: ", std::regex::multiline);
+        return std::regex_replace(result.out, Place, "");
+    }
+};
+
+TEST_F(EndOfData, AStatementCutOffEndsWithWhatItHolds) {
+    struct Case {
+        std::string song;     // ends without ';'
+        std::string reports;  // what the run with and without ';' reports
+    };
+    const Case cases[] = {
+        {"P1: c d", ""},
+        {"P1: c d ", ""},
+        {"P1: c d\n", ""},
+        {"P1: c d\r\n", ""},
+        {"P1: c8 d", ""},
+        {"P1: c d8", ""},
+        {"P1: c d+", ""},
+        {"P1: c v100", ""},
+        {"P1: c @10", ""},
+        {"T: 1\nP1: c d", ""},
+        {"J:1", "error: [E038] ラベル\"\"が見つかりません\n"},
+        {"J:1 ", "error: [E038] ラベル\"\"が見つかりません\n"},
+        {"X:1", "warning: [W006] \"\":未定義の項目です\n"},
+        {"P1: c;\nX:1\n", "warning: [W006] \"\":未定義の項目です\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        const std::string complete = compile(c.song + ";", {"--message-format=gcc"});
+        const std::string completeReports = reports();
+        const int completeStatus = result.status;
+        const std::string cut = compile(c.song, {"--message-format=gcc"});
+        EXPECT_EQ(cut, complete);
+        EXPECT_EQ(reports(), completeReports);
+        EXPECT_EQ(reports(), c.reports);
+        EXPECT_EQ(result.status, completeStatus);
+    }
+}
+
+// The notes themselves, not only the sameness: both are played.
+TEST_F(EndOfData, BothNotesOfTheLastStatementArePlayed) {
+    const std::string dump = compile("P1: c d");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(dump.find("0 90 3C 64\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("48 90 3E 64\n"), std::string::npos) << dump;
+}
+
+}  // namespace

@@ -4,10 +4,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_set>
 
 #include "core/console_texts.h"
 #include "core/message_language.h"
@@ -221,11 +220,57 @@ constexpr std::size_t ReportLineSize = 512;
 
 long shownReports = 0;
 long omittedReports = 0;
-// What a shown report said and where: severity, code, text, file, the line
-// as written, line, column and highlighted length.
-using ReportKey = std::tuple<int, int, std::string, std::string, std::string, std::int32_t,
-                             std::int32_t, std::int32_t>;
-std::set<ReportKey> shownReportKeys;
+// What each shown report said and where, hashed: a report made again at the
+// same place is passed over (every pass of a repeat reads the same bytes
+// again and meets the same fault there). At most MaxShownReports keys, so a
+// collision of 64-bit hashes is out of reach.
+std::unordered_set<std::uint64_t> shownReportKeys;
+
+struct KeyHash {
+    std::uint64_t value = 0xcbf29ce484222325;  // FNV-1a
+    void add(std::string_view bytes) {
+        for (const char c : bytes) {
+            value = (value ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+        }
+        add(static_cast<std::int32_t>(bytes.size()));
+    }
+    void add(std::int32_t number) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            value =
+                (value ^ ((static_cast<std::uint32_t>(number) >> shift) & 0xFF)) * 0x100000001b3;
+        }
+    }
+};
+
+std::uint64_t reportKey(Severity severity, int code, const std::string& text,
+                        const std::string& details) {
+    KeyHash key;
+    key.add(static_cast<std::int32_t>(severity));
+    key.add(code);
+    key.add(text);
+    key.add(details);
+    return key.value;
+}
+
+std::uint64_t identityKey(std::uint64_t report, const ReportPlaceIdentity& identity) {
+    KeyHash key{report};
+    key.add(1);
+    for (const std::int32_t number : identity) {
+        key.add(number);
+    }
+    return key.value;
+}
+
+std::uint64_t placeKey(std::uint64_t report, const ReportPlace& place) {
+    KeyHash key{report};
+    key.add(2);
+    key.add(place.file);
+    key.add(place.source);
+    key.add(place.line);
+    key.add(place.column);
+    key.add(place.length);
+    return key.value;
+}
 
 // The text filled from the arguments. The text comes from our own tables;
 // only the report's arguments are outside data, and they are filled in as
@@ -279,15 +324,20 @@ bool report(Severity severity, int code, const std::string& text, const std::str
         ++omittedReports;
         return false;
     }
+    const std::uint64_t said = reportKey(severity, code, text, details);
+    ReportPlaceIdentity identity{};
+    const bool identified =
+        stageHooks.identifyReportPlace != nullptr && stageHooks.identifyReportPlace(identity);
+    if (identified && shownReportKeys.contains(identityKey(said, identity))) {
+        return false;
+    }
     const ReportPlace place =
         stageHooks.locateReport != nullptr ? stageHooks.locateReport() : ReportPlace{};
-    // Every pass of a repeat reads the same bytes again and meets the same
-    // fault there: it is shown the first time only.
-    if (place.column > 0 &&
-        !shownReportKeys
-             .insert({static_cast<int>(severity), code, text + details, place.file, place.source,
-                      place.line, place.column, place.length})
-             .second) {
+    // A place without a column is no byte of the source (the command line,
+    // a file as a whole): such reports are all shown.
+    if (identified) {
+        shownReportKeys.insert(identityKey(said, identity));
+    } else if (place.column > 0 && !shownReportKeys.insert(placeKey(said, place)).second) {
         return false;
     }
     ++shownReports;

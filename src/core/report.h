@@ -2,6 +2,7 @@
 // console text, and the two one-line forms for tools (GCC style and JSON).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,10 @@ struct ReportPlace {
     // and the excerpt, exactly as people have always seen them.
     std::string display;
 };
+
+// Numbers that tell one place of a report from another as cheaply as they
+// can be had (for the source: the pass, the line and the position read).
+using ReportPlaceIdentity = std::array<std::int32_t, 4>;
 
 struct Report {
     Severity severity = Severity::Error;

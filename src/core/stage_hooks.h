@@ -9,6 +9,11 @@ struct StageHooks {
     // Where in the source the problem being reported lies, with the heading
     // and excerpt that the console shows for it.
     ReportPlace (*locateReport)() = nullptr;
+    // A cheap identity of the place locateReport would give (it reads no
+    // file), so that a report made again at the same place is passed over
+    // at once; false where there is none. Changed together with
+    // locateReport.
+    bool (*identifyReportPlace)(ReportPlaceIdentity& identity) = nullptr;
     // Destroys whatever shared object still exists (so both work files are
     // deleted); run by every fatal stop.
     void (*cleanUp)() = nullptr;

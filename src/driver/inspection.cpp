@@ -95,9 +95,11 @@ ReportPlace locateReadFile() {
 void reportFileProblem(const std::string& name, const SmfProblem& problem) {
     readFileName = name;
     const auto locate = std::exchange(stageHooks.locateReport, locateReadFile);
+    const auto identify = std::exchange(stageHooks.identifyReportPlace, nullptr);
     reportErrorWithDetails(problem.code,
                            "at byte " + std::to_string(problem.offset) + ": " + problem.detail);
     stageHooks.locateReport = locate;
+    stageHooks.identifyReportPlace = identify;
 }
 
 bool readWholeFile(const std::string& name, std::vector<std::uint8_t>& bytes) {

@@ -72,8 +72,10 @@ bool refusesOutputName() {
 // The writer's reports are about the output file, not about a source line.
 int runOutputStage() {
     const auto locate = std::exchange(stageHooks.locateReport, locateOutputReport);
+    const auto identify = std::exchange(stageHooks.identifyReportPlace, nullptr);
     const int status = refusesOutputName() ? exit_status::Fatal : runWriter<SmfWriter>();
     stageHooks.locateReport = locate;
+    stageHooks.identifyReportPlace = identify;
     return status;
 }
 

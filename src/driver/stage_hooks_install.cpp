@@ -8,6 +8,7 @@
 
 void installStageHooks() {
     stageHooks.locateReport = locateSourceReport;
+    stageHooks.identifyReportPlace = identifySourceReportPlace;
     stageHooks.cleanUp = runExitHandler;
     stageHooks.applyOptions = parseOptions;
     installCommandFamilies(partCommandFamilies());

@@ -167,6 +167,15 @@ std::int32_t lineBefore(SourceReader& reader, std::int32_t from, std::int32_t kn
 
 }  // namespace
 
+bool identifySourceReportPlace(ReportPlaceIdentity& identity) {
+    if (runState.passNumber != 2 || runState.workStream == nullptr) {
+        return false;
+    }
+    const TempStream& work = *runState.workStream;
+    identity = {runState.passNumber, runState.currentLine, work.lineOffset, work.column};
+    return true;
+}
+
 ReportPlace locateSourceReport() {
     ReportPlace place;
     if (runState.passNumber == 0) {

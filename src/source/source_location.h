@@ -7,6 +7,10 @@
 // offending text, and the console's heading with the highlighted source line.
 ReportPlace locateSourceReport();
 
+// While pass 2 reads the work file the place depends on the line and the
+// position read only: these identify it without reading the source.
+bool identifySourceReportPlace(ReportPlaceIdentity& identity);
+
 // The place of a report about the output file (while the MIDI file is
 // written): its name, no source line.
 ReportPlace locateOutputReport();

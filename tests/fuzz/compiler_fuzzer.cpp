@@ -21,13 +21,15 @@
 #include "driver/pipeline.h"
 #include "fuzz/fuzz_session.h"
 #include "platform/system.h"
+#include "source/file_stream.h"
 
 namespace {
 
-// A source may include /dev/zero, or expand macros into gigabytes: such a
-// run must fail on this bound (a work file that cannot be written) instead of
-// filling the disk.
-constexpr rlim_t FileSizeLimit = 16L * 1024 * 1024;
+// A source may include /dev/zero, or expand macros without end: the
+// program's own bounds stop it (64 MB from a pipe or device, 16 MB of work
+// file for a source of this size). A file beyond the largest of them is a
+// broken bound, which libFuzzer reports as a finding.
+constexpr rlim_t FileSizeLimit = MaxCopiedInput;
 
 const char* const OptionWords[8] = {"/F0", "/Y1", "/Y2", "/IE", "/D480", "/RM", "/SN", "/P"};
 

@@ -52,11 +52,22 @@ inline void clearWorkDirectory() {
     std::abort();
 }
 
+// Where the session's files go: a file system in memory where there is one,
+// as each run makes and removes its work files, source and output.
+inline std::filesystem::path sessionBase() {
+    const std::filesystem::path memory = "/dev/shm";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(memory, ignored) && ::access(memory.c_str(), W_OK) == 0) {
+        return memory;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
 // Makes the private work directory the current one and TMP, sends the console
 // (and standard input when asked) to /dev/null, bounds every file at
 // fileSizeLimit bytes and connects the stages with the stop returning here.
 inline void startSession(rlim_t fileSizeLimit, bool silenceInput) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-fuzz-XXXXXX").string();
+    std::string pattern = (sessionBase() / "zarvo-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
         std::abort();
     }

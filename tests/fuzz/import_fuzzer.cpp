@@ -27,12 +27,13 @@
 #include "output/smf_writer.h"
 #include "part/song_context.h"
 #include "song/midi_import.h"
+#include "source/file_stream.h"
 
 namespace {
 
 // A file of a few kilobytes gives a store and an output of about its size;
-// the bound only keeps a fault from filling the disk.
-constexpr rlim_t FileSizeLimit = 16L * 1024 * 1024;
+// a file beyond what the program bounds any file to is a finding.
+constexpr rlim_t FileSizeLimit = MaxCopiedInput;
 constexpr std::size_t OptionBytes = 2;
 
 // The import into a fresh song, the song closed and the writer run: the

@@ -128,23 +128,34 @@ std::string excerptText(SourceReader& reader, const Excerpt& e) {
 // The column, the length and the line as written, for the tools: counted
 // from the true start of the highlighted line, however far back it lies.
 void placeHighlight(SourceReader& reader, const Excerpt& e, ReportPlace& place) {
-    std::int32_t start = e.highlightStart;
-    while (start > 0 && reader.readAt(start - 1) != '\n') {
-        --start;
+    SourceReader::ReportLine& line = reader.reportLine;
+    if (line.handle != reader.handle || line.lineFeed < 0 || e.highlightStart < line.start ||
+        e.highlightStart > line.lineFeed) {
+        std::int32_t start = e.highlightStart;
+        while (start > 0 && reader.readAt(start - 1) != '\n') {
+            --start;
+        }
+        std::int32_t lineFeed = start;
+        while (lineFeed < reader.length && reader.readAt(lineFeed) != '\n') {
+            ++lineFeed;
+        }
+        std::int32_t end = lineFeed;
+        if (end > start && reader.readAt(end - 1) == '\r') {
+            --end;
+        }
+        line.handle = reader.handle;
+        line.start = start;
+        line.lineFeed = lineFeed;
+        line.end = end;
+        line.text.clear();
+        line.text.reserve(static_cast<std::size_t>(end - start));
+        for (std::int32_t p = start; p < end; ++p) {
+            line.text += static_cast<char>(reader.readAt(p));
+        }
     }
-    std::int32_t end = start;
-    while (end < reader.length && reader.readAt(end) != '\n') {
-        ++end;
-    }
-    if (end > start && reader.readAt(end - 1) == '\r') {
-        --end;
-    }
-    place.column = e.highlightStart - start + 1;
-    place.length = std::max(0, std::min(e.errorPosition + 1, end) - e.highlightStart);
-    place.source.reserve(static_cast<std::size_t>(end - start));
-    for (std::int32_t p = start; p < end; ++p) {
-        place.source += static_cast<char>(reader.readAt(p));
-    }
+    place.column = e.highlightStart - line.start + 1;
+    place.length = std::max(0, std::min(e.errorPosition + 1, line.end) - e.highlightStart);
+    place.source = line.text;
 }
 
 // The line of the highlight, counted back from a position whose line is

@@ -114,6 +114,18 @@ class SourceReader final : public FileStream {
     std::int16_t column = 0;
     std::uint16_t line = 1;
 
+    // The source line that the last report was placed on, as the report
+    // gives it: reports on one long line (a song of a megabyte may be one)
+    // then do not read the whole line again each time.
+    struct ReportLine {
+        platform::FileHandle handle = platform::InvalidHandle;  // of the file it is in
+        std::int32_t start = 0;                                 // its first byte
+        std::int32_t lineFeed = -1;  // its line feed, or the end of the file
+        std::int32_t end = 0;        // one past its text, before a '\r'
+        std::string text;
+    };
+    ReportLine reportLine;
+
   private:
     int readFromFile();
     int frameByte(const MacroFrame& frame) const;

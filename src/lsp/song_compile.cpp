@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/fatal_stop.h"
+#include "core/message_language.h"
 #include "driver/pipeline.h"
 
 namespace {
@@ -105,6 +106,9 @@ void layOut(const CompileJob& job, const std::string& privateDirectory) {
         endChild(255);
     }
     ::setenv("TMP", privateDirectory.c_str(), 1);
+    // The texts in the language of the editor's environment, as zarvo's own
+    // start chooses it.
+    chooseMessageLanguage();
     installStageHooks();
     setStopHandler(endChild);
 

@@ -132,4 +132,29 @@ TEST(Diagnostics, ADocumentThatIsNoFileIsCompiledToo) {
     EXPECT_EQ(diagnostics[0]["range"], range(0, 10, 0, 11));
 }
 
+// The server passes the editor's environment on to the compiler, so the
+// texts are in the language the user's locale names.
+TEST(Diagnostics, TheTextsFollowTheUsersLanguage) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"LANG", "en_US.UTF-8", "The number is out of range"},
+        {"LANGUAGE", "de", "The number is out of range"},
+        {"LANG", "C.UTF-8", "数値が範囲外です"},
+        {"LC_ALL", "ja_JP.UTF-8", "数値が範囲外です"},
+    };
+    for (const Case& c : cases) {
+        Session session;  // clears the locale variables
+        ::setenv(c.variable, c.value, 1);
+        session.start();
+        const json diagnostics = diagnosticsOf(session, "P: V300;");
+        ::unsetenv(c.variable);
+        ASSERT_EQ(diagnostics.size(), 1u) << c.variable << "=" << c.value;
+        EXPECT_EQ(diagnostics[0]["message"], c.text) << c.variable << "=" << c.value;
+    }
+}
+
 }  // namespace

@@ -355,6 +355,16 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     return true;
 }
 
+// Once MaxShownReports have been shown a report is only counted, without
+// filling in its text: a repeat can make tens of millions of them.
+bool onlyCounted() {
+    if (shownReports < MaxShownReports) {
+        return false;
+    }
+    ++omittedReports;
+    return true;
+}
+
 bool reportErrorText(ErrorCode code, const std::string& text, const std::string& details = "") {
     const int number = static_cast<int>(code);
     const bool shown = report(Severity::Error, number, text, details);
@@ -390,6 +400,10 @@ const char* warningText(int code, Language language) {
 }
 
 void reportError(ErrorCode code, ...) {
+    if (onlyCounted()) {
+        lastErrorCode = static_cast<std::int16_t>(code);
+        return;
+    }
     std::va_list arguments;
     va_start(arguments, code);
     const std::string text = filledText(errorText(static_cast<int>(code)), arguments);
@@ -400,6 +414,9 @@ void reportError(ErrorCode code, ...) {
 }
 
 void reportWarning(WarningCode code, ...) {
+    if (onlyCounted()) {
+        return;
+    }
     std::va_list arguments;
     va_start(arguments, code);
     const std::string text = filledText(warningText(static_cast<int>(code)), arguments);

@@ -57,6 +57,7 @@ constexpr std::array<std::uint8_t, 3> noteOffMessage(std::uint8_t note) {
 // The meta event types a song writes or an import filters.
 namespace meta {
 constexpr std::uint8_t Text = 0x01;
+constexpr std::uint8_t SequenceName = 0x03;
 constexpr std::uint8_t EndOfTrack = 0x2F;
 constexpr std::uint8_t Tempo = 0x51;
 constexpr std::uint8_t TimeSignature = 0x58;

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
+#include "core/midi_vocabulary.h"
+
 namespace {
 
-constexpr int TimeSignatureType = 0x58;
 constexpr int QuarterNotesPerWhole = 4;
 constexpr std::uint8_t HighestDenominatorPower = 6;  // 64th notes
 
@@ -21,7 +22,7 @@ BarGrid::BarGrid(const SmfSong& song) {
     std::vector<Signature> signatures;
     for (const SmfTrack& track : song.tracks) {
         for (const SmfEvent& e : track.events) {
-            if (e.metaType() == TimeSignatureType && e.dataSize() >= 2 && e.data()[0] > 0) {
+            if (e.metaType() == midi::meta::TimeSignature && e.dataSize() >= 2 && e.data()[0] > 0) {
                 signatures.push_back(
                     {e.tick, e.data()[0], std::min(e.data()[1], HighestDenominatorPower)});
             }

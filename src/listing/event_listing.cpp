@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/midi_vocabulary.h"
 #include "listing/bar_grid.h"
 #include "listing/midi_names.h"
 #include "listing/note_pairing.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int TextTypeLast = 0x0F;
-constexpr int SequenceNameType = 0x03;
-constexpr int TempoType = 0x51;
-constexpr int TimeSignatureType = 0x58;
-constexpr int KeySignatureType = 0x59;
-constexpr int EndOfTrackType = 0x2F;
 constexpr double MicrosecondsPerMinute = 60000000.0;
 constexpr int BendCentre = 8192;
 constexpr std::size_t SourceColumn = 72;
@@ -36,7 +32,7 @@ std::string metaTextName(int type, bool firstTrack) {
             return "Text";
         case 0x02:
             return "Copyright";
-        case SequenceNameType:
+        case midi::meta::SequenceName:
             return firstTrack ? "Title" : "TrackName";
         case 0x04:
             return "Instrument";
@@ -105,20 +101,20 @@ std::string describeMeta(const SmfEvent& e, bool firstTrack) {
         return "Meta " + metaTextName(type, firstTrack) + " " + quoted(d, n);
     }
     switch (type) {
-        case TempoType:
+        case midi::meta::Tempo:
             return "Tempo " + tempoText(tempoMicroseconds(e));
-        case TimeSignatureType:
+        case midi::meta::TimeSignature:
             if (n >= 2) {
                 return "TimeSignature " + std::to_string(d[0]) + "/" +
                        std::to_string(1L << (d[1] & 0x1F));
             }
             break;
-        case KeySignatureType:
+        case midi::meta::KeySignature:
             if (n >= 2) {
                 return "KeySignature " + keyName(static_cast<std::int8_t>(d[0]), d[1]);
             }
             break;
-        case EndOfTrackType:
+        case midi::meta::EndOfTrack:
             return "EndOfTrack";
         default:
             break;
@@ -183,7 +179,7 @@ std::string field(const char* name, long long value) {
 // The type and the fields that follow it, for one event.
 std::string jsonEvent(const Line& line) {
     const SmfEvent& e = *line.event;
-    const int kind = e.status() & 0xF0;
+    const int kind = midi::kindOf(e.status());
     const std::uint8_t* d = e.data();
     if (line.paired) {
         std::string fields = field("type", jsonText(std::string("note"))) + field("note", d[0]) +
@@ -195,28 +191,28 @@ std::string jsonEvent(const Line& line) {
     }
     auto type = [](const char* name) { return field("type", jsonText(std::string(name))); };
     switch (e.isChannelMessage() ? kind : e.status()) {
-        case 0x80:
-        case 0x90:
+        case midi::NoteOff:
+        case midi::NoteOn:
             return type(e.isNoteOn() ? "noteOn" : "noteOff") + field("note", d[0]) +
                    field("name", jsonText(noteName(d[0]))) + field("velocity", d[1]);
-        case 0xA0:
+        case midi::PolyPressure:
             return type("keyPressure") + field("note", d[0]) + field("value", d[1]);
-        case 0xB0: {
+        case midi::ControlChange: {
             std::string fields = type("control") + field("controller", d[0]);
             if (controllerName(d[0]) != nullptr) {
                 fields += field("name", jsonText(std::string(controllerName(d[0]))));
             }
             return fields + field("value", d[1]);
         }
-        case 0xC0:
+        case midi::ProgramChange:
             return type("program") + field("program", d[0] + 1) +
                    field("name", jsonText(std::string(programName(d[0]))));
-        case 0xD0:
+        case midi::ChannelPressure:
             return type("channelPressure") + field("value", d[0]);
-        case 0xE0:
+        case midi::PitchBend:
             return type("pitchBend") + field("value", (d[0] | d[1] << 7) - BendCentre);
-        case 0xF0:
-        case 0xF7:
+        case midi::SystemExclusive:
+        case midi::EndOfExclusive:
             return type("sysex") + field("data", jsonText(hexBytes(d, e.dataSize())));
         default:
             break;
@@ -226,23 +222,22 @@ std::string jsonEvent(const Line& line) {
         return type("text") + field("meta", jsonText(metaTextName(meta, line.track == 0))) +
                field("text", jsonText(d, e.dataSize()));
     }
-    if (meta == TempoType) {
+    if (meta == midi::meta::Tempo) {
         return type("tempo") + field("bpm", tempoText(tempoMicroseconds(e))) +
                field("microseconds", tempoMicroseconds(e));
     }
-    if (meta == TimeSignatureType && e.dataSize() >= 2) {
+    if (meta == midi::meta::TimeSignature && e.dataSize() >= 2) {
         return type("timeSignature") + field("numerator", d[0]) +
                field("denominator", 1LL << (d[1] & 0x1F));
     }
-    if (meta == KeySignatureType && e.dataSize() >= 2) {
+    if (meta == midi::meta::KeySignature && e.dataSize() >= 2) {
         return type("keySignature") + field("sharps", static_cast<std::int8_t>(d[0])) +
                field("minor", d[1] != 0 ? std::string("true") : std::string("false"));
     }
-    if (meta == EndOfTrackType) {
+    if (meta == midi::meta::EndOfTrack) {
         return type("endOfTrack");
     }
-    return type("meta") + field("meta", meta) +
-           field("data", jsonText(hexBytes(d, e.dataSize())));
+    return type("meta") + field("meta", meta) + field("data", jsonText(hexBytes(d, e.dataSize())));
 }
 
 std::string jsonLine(const Line& line, const BarGrid& grid) {
@@ -266,29 +261,29 @@ std::string jsonLine(const Line& line, const BarGrid& grid) {
 
 std::string describeEvent(const SmfEvent& e, bool firstTrack) {
     const std::uint8_t* d = e.data();
-    switch (e.isChannelMessage() ? e.status() & 0xF0 : e.status()) {
-        case 0x80:
-        case 0x90:
+    switch (e.isChannelMessage() ? midi::kindOf(e.status()) : e.status()) {
+        case midi::NoteOff:
+        case midi::NoteOn:
             return std::string(e.isNoteOn() ? "NoteOn " : "NoteOff ") + noteWithDrum(e) + " vel " +
                    std::to_string(d[1]) + (e.isNoteOn() ? " (never ends)" : "");
-        case 0xA0:
+        case midi::PolyPressure:
             return "KeyPressure " + noteName(d[0]) + " " + std::to_string(d[1]);
-        case 0xB0: {
+        case midi::ControlChange: {
             const char* name = controllerName(d[0]);
             return "Control " + std::to_string(d[0]) + (name ? std::string(" ") + name : "") + " " +
                    std::to_string(d[1]);
         }
-        case 0xC0:
+        case midi::ProgramChange:
             return "Program " + std::to_string(d[0] + 1) + " (" +
                    (e.channel() == DrumChannel ? "drum kit" : programName(d[0])) + ")";
-        case 0xD0:
+        case midi::ChannelPressure:
             return "ChannelPressure " + std::to_string(d[0]);
-        case 0xE0: {
+        case midi::PitchBend: {
             const int bend = (d[0] | d[1] << 7) - BendCentre;
             return "PitchBend " + std::string(bend > 0 ? "+" : "") + std::to_string(bend);
         }
-        case 0xF0:
-        case 0xF7:
+        case midi::SystemExclusive:
+        case midi::EndOfExclusive:
             return "SysEx " + hexBytes(e.bytes.data(), 1) +
                    (e.dataSize() > 0 ? " " + hexBytes(d, e.dataSize()) : "");
         default:

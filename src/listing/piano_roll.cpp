@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "core/midi_vocabulary.h"
 #include "listing/bar_grid.h"
 #include "listing/midi_names.h"
 #include "listing/note_pairing.h"
@@ -23,8 +24,6 @@ constexpr double RulerHeight = 34;  // bar numbers and tempo marks
 constexpr double LaneGap = 12;
 constexpr double MinimumNoteWidth = 1.5;
 constexpr double LowestOpacity = 0.3;
-constexpr int SequenceNameType = 0x03;
-constexpr int TempoType = 0x51;
 constexpr double MicrosecondsPerMinute = 60000000.0;
 // Distinct in print and for the common kinds of colour blindness; red is
 // left for the notes that never end.
@@ -170,9 +169,9 @@ void RollDrawing::drawLegend(double top) {
         std::vector<std::string> programs;
         bool drums = false;
         for (const SmfEvent& e : song.tracks[track].events) {
-            if (e.metaType() == SequenceNameType && name.empty()) {
+            if (e.metaType() == midi::meta::SequenceName && name.empty()) {
                 name = metaText(e);
-            } else if ((e.status() & 0xF0) == 0xC0 && e.isChannelMessage()) {
+            } else if (midi::kindOf(e.status()) == midi::ProgramChange && e.isChannelMessage()) {
                 std::string program =
                     std::to_string(e.bytes[1] + 1) + " " +
                     (e.channel() == DrumChannel ? "drum kit" : programName(e.bytes[1]));
@@ -229,7 +228,7 @@ void RollDrawing::drawRuler(double top) {
     }
     for (std::size_t t = 0; t < song.tracks.size(); ++t) {
         for (const SmfEvent& e : song.tracks[t].events) {
-            if (e.metaType() != TempoType || e.dataSize() < 3) {
+            if (e.metaType() != midi::meta::Tempo || e.dataSize() < 3) {
                 continue;
             }
             const long micro = long{e.data()[0]} << 16 | long{e.data()[1]} << 8 | e.data()[2];
@@ -287,7 +286,7 @@ std::string RollDrawing::draw(const std::string& fallbackTitle) {
     std::string title = fallbackTitle;
     if (!song.tracks.empty()) {
         for (const SmfEvent& e : song.tracks[0].events) {
-            if (e.metaType() == SequenceNameType) {
+            if (e.metaType() == midi::meta::SequenceName) {
                 title = metaText(e);
                 break;
             }

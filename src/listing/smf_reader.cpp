@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/midi_vocabulary.h"
 #include "output/midi_quantity.h"
 
 namespace {
@@ -11,8 +12,6 @@ constexpr std::size_t PrefixLength = 128;
 constexpr std::size_t HeaderDataLength = 6;
 constexpr std::size_t ChunkHeaderLength = 8;
 constexpr int HighestFormat = 2;
-constexpr std::uint8_t MetaStatus = 0xFF;
-constexpr std::uint8_t EndOfTrackType = 0x2F;
 
 class SmfParser {
   public:
@@ -101,7 +100,7 @@ bool SmfParser::readEvent(std::size_t end, std::uint8_t& runningStatus, SmfEvent
     }
     e.tick += delta;
     std::uint8_t status = bytes[at];
-    if (status < 0x80) {
+    if (!midi::isStatus(status)) {
         if (runningStatus == 0) {
             problem = fault(ErrorCode::BadMidiFile, at, "a data byte where a status belongs");
             return false;
@@ -112,16 +111,17 @@ bool SmfParser::readEvent(std::size_t end, std::uint8_t& runningStatus, SmfEvent
     }
     e.bytes.assign(1, status);
     e.dataStart = 1;
-    if (status < 0xF0) {
+    if (midi::isChannelStatus(status)) {
         runningStatus = status;
-        const int kind = status & 0xF0;
-        const std::size_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        const std::uint8_t kind = midi::kindOf(status);
+        const std::size_t count =
+            kind == midi::ProgramChange || kind == midi::ChannelPressure ? 1 : 2;
         if (count > end - at) {
             problem = fault(ErrorCode::BadMidiFile, start, "the chunk ends inside an event");
             return false;
         }
         for (std::size_t i = 0; i < count; ++i, ++at) {
-            if (bytes[at] >= 0x80) {
+            if (midi::isStatus(bytes[at])) {
                 problem = fault(ErrorCode::BadMidiFile, at, "a status byte where data belong");
                 return false;
             }
@@ -132,12 +132,13 @@ bool SmfParser::readEvent(std::size_t end, std::uint8_t& runningStatus, SmfEvent
     // Only channel messages run on; a system exclusive or meta event ends the
     // running status.
     runningStatus = 0;
-    if (status != 0xF0 && status != 0xF7 && status != MetaStatus) {
+    if (status != midi::SystemExclusive && status != midi::EndOfExclusive &&
+        status != midi::MetaEvent) {
         problem = fault(ErrorCode::BadMidiFile, at - 1,
                         "a status that no track holds (a system common or real-time message)");
         return false;
     }
-    if (status == MetaStatus) {
+    if (status == midi::MetaEvent) {
         if (at >= end) {
             problem = fault(ErrorCode::BadMidiFile, start, "the chunk ends inside an event");
             return false;
@@ -168,7 +169,7 @@ SmfProblem SmfParser::readTrack(std::size_t number, std::size_t end) {
             return problem;
         }
         track.events.push_back(e);
-        if (e.metaType() == EndOfTrackType) {
+        if (e.metaType() == midi::meta::EndOfTrack) {
             at = end;  // what follows the end of the track belongs to nothing
             return {};
         }

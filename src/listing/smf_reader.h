@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "core/midi_vocabulary.h"
 
 // One event as the file holds it, with the status of a running-status event
 // written out: the status, for a meta event its type, for a meta or system
@@ -19,16 +20,17 @@ struct SmfEvent {
     std::uint32_t dataStart = 1;  // where the data begin in bytes
 
     std::uint8_t status() const { return bytes[0]; }
-    std::uint8_t channel() const { return bytes[0] & 0x0F; }
-    bool isChannelMessage() const { return bytes[0] < 0xF0; }
-    bool isMeta() const { return bytes[0] == 0xFF; }
+    std::uint8_t channel() const { return bytes[0] & midi::ChannelMask; }
+    bool isChannelMessage() const { return bytes[0] < midi::SystemExclusive; }
+    bool isMeta() const { return bytes[0] == midi::MetaEvent; }
     int metaType() const { return isMeta() ? bytes[1] : -1; }
     const std::uint8_t* data() const { return bytes.data() + dataStart; }
     std::size_t dataSize() const { return bytes.size() - dataStart; }
     // A note-on with a velocity; a note-off, or a note-on of velocity 0.
-    bool isNoteOn() const { return (bytes[0] & 0xF0) == 0x90 && bytes[2] != 0; }
+    bool isNoteOn() const { return midi::kindOf(bytes[0]) == midi::NoteOn && bytes[2] != 0; }
     bool isNoteOff() const {
-        return (bytes[0] & 0xF0) == 0x80 || ((bytes[0] & 0xF0) == 0x90 && bytes[2] == 0);
+        return midi::kindOf(bytes[0]) == midi::NoteOff ||
+               (midi::kindOf(bytes[0]) == midi::NoteOn && bytes[2] == 0);
     }
 };
 

@@ -23,7 +23,7 @@ if ! { cmake -S . -B build -DZARVO_TESTS=OFF &&
     exit 1
 fi
 cp examples/first_song.mml build/first_song.mml
-echo "compiling examples/first_song.mml (zarvo reports its progress in Japanese):"
+echo "compiling examples/first_song.mml (zarvo reports in Japanese, or in English where the locale names another language):"
 (cd build && ./zarvo first_song.mml)
 midi=$(pwd)/build/first_song.MID
 echo

@@ -131,7 +131,8 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 &&
     echo "playground: built in build-web/ (log: $logs/build-site.log)"
     if ZARVO_NATIVE=build ZARVO_SITE=build-web ZARVO_SCREENSHOT=build/playground.png \
         node --test web/tests/playground.test.mjs web/tests/serve.test.mjs \
-            web/tests/mml_language.test.mjs web/tests/midi_file.test.mjs >"$logs/playground.log" 2>&1; then
+            web/tests/mml_language.test.mjs web/tests/midi_file.test.mjs \
+            web/tests/message_locale.test.mjs >"$logs/playground.log" 2>&1; then
         echo "playground in Chromium: ok (log: $logs/playground.log, screenshot: build/playground.png)"
         closing "$logs/playground.log" "# tests"
     else

@@ -15,9 +15,11 @@ async function loadProgram(baseUrl, name) {
     return makeProgram(factory, await WebAssembly.compile(await response.arrayBuffer()));
 }
 
-// The language of the messages follows the browser's: Japanese, else English.
+// The language of the messages follows the browser's first choice: Japanese,
+// else English (a reader who prefers English but also lists Japanese gets English).
 export function messageLocale(languages) {
-    return (languages || []).some((l) => /^ja\b/i.test(l)) ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
+    const first = (languages || [])[0] || '';
+    return /^ja\b/i.test(first) ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
 }
 
 const decode = (bytes) => new TextDecoder().decode(bytes);

@@ -16,7 +16,13 @@ fi
 mkdir -p build/logs
 log=build/logs/demo-build.log
 echo "building zarvo and zarvoize (log: $log)"
-if ! { cmake -S . -B build -DZARVO_TESTS=OFF &&
+# A fresh build tree leaves the tests out (they need GoogleTest); one that
+# scripts/test.sh configured keeps them.
+tests=-DZARVO_TESTS=OFF
+if [ -f build/CMakeCache.txt ]; then
+    tests=
+fi
+if ! { cmake -S . -B build $tests &&
     cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zarvo zarvoize; } >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "the build failed; the whole log is $log" >&2

@@ -7,9 +7,10 @@
 
 BlockFile::BlockFile(std::int32_t size, int count)
     : blockSize(size),
-      // Not cleared: a block is filled from the file (and zeros beyond its
-      // end) when it is first used, so the memory of the blocks a run never
-      // needs is never touched and costs neither time nor space.
+      // Not cleared: a block is filled from the file when it is first used
+      // (and cleared beyond the file's end only as far as it is used), so the
+      // memory a run never needs is never touched and costs neither time nor
+      // space.
       bytes(new (std::nothrow)
                 std::uint8_t[static_cast<std::size_t>(size) * static_cast<std::size_t>(count)]) {
     if (bytes) {
@@ -78,11 +79,19 @@ int BlockFile::blockFor(std::int64_t offset) {
             return ReadFailed;
         }
     }
-    std::memset(out + got, 0, static_cast<std::size_t>(blockSize - got));
+    block.validEnd = static_cast<std::int32_t>(got);
     block.start = start;
     block.lastUse = ++useCounter;
     lastBlock = victim;
     return static_cast<int>(victim);
+}
+
+void BlockFile::makeValid(std::size_t b, std::int32_t end) {
+    Block& block = blocks[b];
+    if (end > block.validEnd) {
+        std::memset(data(b) + block.validEnd, 0, static_cast<std::size_t>(end - block.validEnd));
+        block.validEnd = end;
+    }
 }
 
 long BlockFile::read(std::int64_t offset, std::uint8_t* out, long count) {
@@ -99,6 +108,9 @@ long BlockFile::read(std::int64_t offset, std::uint8_t* out, long count) {
         const Block& block = blocks[static_cast<std::size_t>(b)];
         const auto inBlock = static_cast<std::int32_t>(offset + done - block.start);
         const long n = std::min<long>(available - done, blockSize - inBlock);
+        // Below the size but beyond what the file gave (it is shorter than
+        // it was): nothing, read as zeros.
+        makeValid(static_cast<std::size_t>(b), static_cast<std::int32_t>(inBlock + n));
         std::memcpy(out + done, data(static_cast<std::size_t>(b)) + inBlock,
                     static_cast<std::size_t>(n));
         done += n;
@@ -119,8 +131,11 @@ bool BlockFile::write(std::int64_t offset, const std::uint8_t* in, long count) {
         Block& block = blocks[static_cast<std::size_t>(b)];
         const auto inBlock = static_cast<std::int32_t>(offset + done - block.start);
         const auto n = static_cast<std::int32_t>(std::min<long>(count - done, blockSize - inBlock));
+        // A gap before the bytes reads as zeros, as the file would give it.
+        makeValid(static_cast<std::size_t>(b), inBlock);
         std::memcpy(data(static_cast<std::size_t>(b)) + inBlock, in + done,
                     static_cast<std::size_t>(n));
+        block.validEnd = std::max(block.validEnd, inBlock + n);
         // One unwritten range per block: what lies between two written pieces
         // is the file's own content (the block was loaded whole), so writing
         // it back again is harmless.
@@ -156,7 +171,7 @@ void BlockFile::resized(std::int64_t size) {
         // as zeros there.
         const auto keep =
             static_cast<std::int32_t>(std::max<std::int64_t>(0, fileSize - block.start));
-        std::memset(data(b) + keep, 0, static_cast<std::size_t>(blockSize - keep));
+        block.validEnd = std::min(block.validEnd, keep);
         block.dirtyEnd = std::min(block.dirtyEnd, keep);
         block.dirtyBegin = std::min(block.dirtyBegin, block.dirtyEnd);
     }

@@ -51,8 +51,15 @@ class BlockFile {
         std::int64_t start = -1;  // file offset of its first byte; -1: holds nothing
         std::int32_t dirtyBegin = 0;
         std::int32_t dirtyEnd = 0;  // dirtyBegin == dirtyEnd: nothing unwritten
+        // The block's memory holds what the file holds below this; above it
+        // the file holds nothing yet, and the memory is cleared only when a
+        // read or a write reaches there, so that a small file touches few
+        // pages of its block.
+        std::int32_t validEnd = 0;
         std::uint64_t lastUse = 0;
     };
+    // Clears the block's memory from its validEnd up to end.
+    void makeValid(std::size_t b, std::int32_t end);
 
     std::uint8_t* data(std::size_t b) {
         return bytes.get() + b * static_cast<std::size_t>(blockSize);

@@ -47,6 +47,33 @@ class BlockFileTest : public ::testing::Test {
     std::vector<platform::FileHandle> handles;
 };
 
+// The blocks' memory is not cleared up front: whatever a file served before
+// left there must never show through a gap, beyond a cut or beyond what a
+// shorter file gives.
+TEST_F(BlockFileTest, WhatTheMemoryHeldBeforeNeverShowsThrough) {
+    BlockFile f(Block, Blocks);
+    ASSERT_TRUE(f.attach(open("old", std::string(Block * Blocks, 'A'))));
+    ASSERT_EQ(get(f, 0, Block * Blocks), std::string(Block * Blocks, 'A'));
+
+    ASSERT_TRUE(f.attach(open("new")));
+    ASSERT_TRUE(put(f, 10, "xy"));
+    ASSERT_TRUE(put(f, Block + 100, "z"));  // the gap spans the end of a block
+    EXPECT_EQ(get(f, 0, 12), std::string(10, '\0') + "xy");
+    EXPECT_EQ(get(f, 12, Block + 89), std::string(Block + 88, '\0') + "z");
+    f.resized(11);
+    ASSERT_TRUE(put(f, 20, "w"));
+    EXPECT_EQ(get(f, 0, 21), std::string(10, '\0') + "x" + std::string(9, '\0') + "w");
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(platform::setFileSize(handles.back(), 21));
+    EXPECT_EQ(dir.read("new"), std::string(10, '\0') + "x" + std::string(9, '\0') + "w");
+
+    // Told a larger size than the file has: the rest reads as zeros.
+    ASSERT_TRUE(f.attach(open("old", std::string(Block * Blocks, 'A'))));
+    get(f, 0, Block * Blocks);
+    ASSERT_TRUE(f.attach(open("short", "abc"), Block));
+    EXPECT_EQ(get(f, 0, 8), "abc" + std::string(5, '\0'));
+}
+
 TEST_F(BlockFileTest, PiecesWrittenInAnyOrderReadBackAndReachTheFileWhole) {
     BlockFile f(Block, Blocks);
     ASSERT_TRUE(f.isReady());

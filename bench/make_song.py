@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes one benchmark song twice: as zarvo MML and as ABC for abc2midi.
 
-    make_song.py PARTS NOTES OUT.mml OUT.abc [SEED]
+    make_song.py PARTS NOTES OUT.mml OUT.abc [SEED] [--rich]
 
 The song has PARTS parts (ABC voices) of NOTES elements each, notes and rests
 mixed (one element in eight is a rest), of lengths from a sixteenth to a
-dotted quarter. Every statement holds 16 elements of every part; each group
+dotted quarter. With --rich (the small songs of small_songs.py) the elements
+are also chords of three notes, tied notes and triplets of eighths in a
+quarter, and one statement in six is played twice (a repeat), each written
+the way both languages say the same. Every statement holds 16 elements of every part; each group
 of four elements lasts three quarters, so the parts of a statement stay
 aligned and zarvo's step check stays silent. Pitches walk at random, with
 sharps, inside a range of their own for each part. The same seed gives the
@@ -107,12 +110,138 @@ def abc_chunk(elements):
     return " ".join(words) + " |"
 
 
+def rich_elements(part, notes, seed):
+    """Elements of a --rich song: ("note", pitch, length), ("rest", length),
+    ("chord", [pitches], length), ("tie", pitch, [length, length]) and
+    ("tuplet", [three pitches], 4). A chord or a tuplet counts as one element."""
+    rng = Lcg(seed * 1000033 + part * 7907 + 5)
+    low = 40 + (part % 8) * 4
+    high = low + 24
+    pitch = (low + high) // 2
+    ties = {2: (1, 1), 3: (2, 1), 4: (2, 2), 6: (4, 2)}
+    elements = []
+
+    def step():
+        nonlocal pitch
+        pitch += rng.below(9) - 4
+        if pitch < low:
+            pitch = low + (low - pitch)
+        if pitch > high:
+            pitch = high - (pitch - high)
+        return pitch
+
+    while len(elements) < notes:
+        for length in GROUPS[rng.below(len(GROUPS))]:
+            kind = rng.below(16)
+            if kind < 2:
+                elements.append(("rest", length))
+            elif kind < 4:
+                root = step()
+                elements.append(("chord", [root, root + 4, root + 7], length))
+            elif kind < 6 and length in ties:
+                elements.append(("tie", step(), list(ties[length])))
+            elif kind < 8 and length == 4:
+                elements.append(("tuplet", [step(), step(), step()], 4))
+            else:
+                elements.append(("note", step(), length))
+    return elements[:notes]
+
+
+def mml_pitch(pitch, octave):
+    wanted = pitch // 12 - 1
+    if wanted == octave:
+        return NAMES[pitch % 12], octave
+    return "o%d%s" % (wanted, NAMES[pitch % 12]), wanted
+
+
+def mml_rich_chunk(elements, octave, repeated):
+    """MML of rich elements; a repeated chunk names its first octave, since
+    its second time starts at the octave its first time ended in."""
+    if repeated:
+        octave = None
+    words = []
+    for element in elements:
+        kind = element[0]
+        if kind == "rest":
+            words.append("r" + MML_LENGTH[element[1]])
+        elif kind == "note":
+            text, octave = mml_pitch(element[1], octave)
+            words.append(text + MML_LENGTH[element[2]])
+        elif kind == "chord":
+            inner = []
+            for pitch in element[1]:
+                text, octave = mml_pitch(pitch, octave)
+                inner.append(text)
+            words.append("\\(" + " ".join(inner) + ")" + MML_LENGTH[element[2]])
+        elif kind == "tie":
+            text, octave = mml_pitch(element[1], octave)
+            words.append(text + "^".join(MML_LENGTH[n] for n in element[2]))
+        else:
+            inner = []
+            for pitch in element[1]:
+                text, octave = mml_pitch(pitch, octave)
+                inner.append(text)
+            words.append("{" + " ".join(inner) + "}4")
+    text = " ".join(words)
+    return ("|" + text + "|2" if repeated else text), octave
+
+
+def abc_rich_chunk(elements, repeated):
+    sharpened = set()
+    words = []
+    for element in elements:
+        kind = element[0]
+        if kind == "rest":
+            words.append("z" + ABC_LENGTH[element[1]])
+        elif kind == "note":
+            words.append(abc_note(element[1], sharpened) + ABC_LENGTH[element[2]])
+        elif kind == "chord":
+            words.append("[" + "".join(abc_note(p, sharpened) for p in element[1]) + "]" +
+                         ABC_LENGTH[element[2]])
+        elif kind == "tie":
+            words.append("-".join(abc_note(element[1], sharpened) + ABC_LENGTH[n]
+                                  for n in element[2]))
+        else:
+            words.append("(3" + "".join(abc_note(p, sharpened) + "2" for p in element[1]))
+    text = " ".join(words)
+    return "|: " + text + " :|" if repeated else text + " |"
+
+
+def write_rich(parts, notes, mml_path, abc_path, seed):
+    music = [rich_elements(p, notes, seed) for p in range(parts)]
+    rng = Lcg(seed * 31 + parts)
+    statements = list(range(0, notes, ELEMENTS_PER_STATEMENT))
+    repeated = [rng.below(6) == 0 for _ in statements]
+    octaves = [4] * parts
+    with open(mml_path, "w", encoding="ascii", newline="\n") as mml:
+        mml.write("C: small song, %d parts of %d elements;\n" % (parts, notes))
+        mml.write("P Full-length notes: %s;\n" % ", ".join(["q8"] * parts))
+        for index, start in enumerate(statements):
+            lines = []
+            for p in range(parts):
+                text, octaves[p] = mml_rich_chunk(music[p][start:start + ELEMENTS_PER_STATEMENT],
+                                                  octaves[p], repeated[index])
+                lines.append("  " + text)
+            mml.write("P %d:\n%s;\n" % (index + 1, " ,\n".join(lines)))
+    with open(abc_path, "w", encoding="ascii", newline="\n") as abc:
+        abc.write("X:1\nT:small song, %d parts of %d elements\n" % (parts, notes))
+        abc.write("M:none\nL:1/16\nQ:1/4=120\nK:C\n")
+        for index, start in enumerate(statements):
+            for p in range(parts):
+                abc.write("V:%d\n%s\n" % (p + 1, abc_rich_chunk(
+                    music[p][start:start + ELEMENTS_PER_STATEMENT], repeated[index])))
+
+
 def main():
-    if len(sys.argv) not in (5, 6):
+    args = [a for a in sys.argv[1:] if a != "--rich"]
+    if len(args) not in (4, 5):
         sys.exit(__doc__)
-    parts, notes = int(sys.argv[1]), int(sys.argv[2])
-    mml_path, abc_path = sys.argv[3], sys.argv[4]
-    seed = int(sys.argv[5]) if len(sys.argv) == 6 else 1
+    parts, notes = int(args[0]), int(args[1])
+    mml_path, abc_path = args[2], args[3]
+    seed = int(args[4]) if len(args) == 5 else 1
+    if "--rich" in sys.argv[1:]:
+        write_rich(parts, notes, mml_path, abc_path, seed)
+        return
     music = [part_elements(p, notes, seed) for p in range(parts)]
 
     octaves = [4] * parts

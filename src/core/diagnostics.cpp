@@ -192,6 +192,48 @@ constexpr auto EnglishWarningTexts = std::to_array<WarningEntry>({
     {WarningCode::RepeatUnfinished, "The repeat ended unfinished"},
 });
 
+// The --lint warnings, from FirstLintCode on, in both languages.
+struct LintEntry {
+    LintCode code;
+    const char* japanese;
+    const char* english;
+};
+
+// ORDER LintCode
+constexpr auto LintTexts = std::to_array<LintEntry>({
+    {LintCode::MissingStatementEnd, "文の終わりの';'がありません（次の行が文の始まりに見えます）",
+     "The statement has no ';' at its end (the next line looks like a new statement)"},
+    {LintCode::MetaTextRunsOn, "テキストが次の行の文まで続いています（';'がありません）",
+     "The text runs on into what looks like a statement on the next line (no ';')"},
+    {LintCode::CommaForColon, "文の種類の後が','です（':'のつもりですか）",
+     "A ',' follows the statement letter (was ':' meant?)"},
+    {LintCode::ChordWithoutBackslash,
+     "'\\'のない括弧の音符は和音になりません（'\\('のつもりですか）",
+     "Notes in parentheses without '\\' are no chord (was '\\(' meant?)"},
+    {LintCode::LengthInsideChord, "和音の中の音長は使われません（音長は')'の後に書きます）",
+     "A length inside a chord is not used (write it after the ')')"},
+    {LintCode::BarLineAsRepeat, "'|'は小節線ではありません（繰り返しを開く、または閉じる記号です）",
+     "'|' is no bar line: it opens or closes a repeat"},
+    {LintCode::NestedRepeat, "繰り返しはネストできません（この'|'は新しい繰り返しを開きます）",
+     "Repeats do not nest (this '|' opens a new repeat)"},
+});
+
+constexpr bool coversEveryLintCode() {
+    if (static_cast<int>(LintTexts.size()) != LintCount) {
+        return false;
+    }
+    for (std::size_t i = 0; i < LintTexts.size(); ++i) {
+        const LintEntry& e = LintTexts[i];
+        if (static_cast<int>(e.code) != FirstLintCode + static_cast<int>(i) ||
+            std::string_view(e.japanese).empty() || std::string_view(e.english).empty() ||
+            !sameConversions(e.japanese, e.english) || !sameConversions(e.japanese, "")) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(coversEveryLintCode(), "one text in each language per lint code, without arguments");
+
 // Entry by entry: the same code, the same arguments, and a text for every
 // code that has one.
 template <class Code, std::size_t Size>
@@ -319,20 +361,23 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
 // Shows the report, or only counts it once MaxShownReports have been shown.
 // False when it was not shown. Details, when there are any, end the text and
 // start with the blank that joins them to it on one line.
-bool report(Severity severity, int code, const std::string& text, const std::string& details = "") {
+// A place given by the caller stands for the one the stage would find.
+bool report(Severity severity, int code, const std::string& text, const std::string& details = "",
+            const ReportPlace* given = nullptr) {
     if (shownReports >= MaxShownReports) {
         ++omittedReports;
         return false;
     }
     const std::uint64_t said = reportKey(severity, code, text, details);
     ReportPlaceIdentity identity{};
-    const bool identified =
-        stageHooks.identifyReportPlace != nullptr && stageHooks.identifyReportPlace(identity);
+    const bool identified = given == nullptr && stageHooks.identifyReportPlace != nullptr &&
+                            stageHooks.identifyReportPlace(identity);
     if (identified && shownReportKeys.contains(identityKey(said, identity))) {
         return false;
     }
-    const ReportPlace place =
-        stageHooks.locateReport != nullptr ? stageHooks.locateReport() : ReportPlace{};
+    const ReportPlace place = given != nullptr                     ? *given
+                              : stageHooks.locateReport != nullptr ? stageHooks.locateReport()
+                                                                   : ReportPlace{};
     // A place without a column is no byte of the source (the command line,
     // a file as a whole): such reports are all shown.
     if (identified) {
@@ -395,6 +440,10 @@ const char* errorText(int code, Language language) {
 }
 
 const char* warningText(int code, Language language) {
+    if (code >= FirstLintCode && code < FirstLintCode + LintCount) {
+        const LintEntry& entry = LintTexts[static_cast<std::size_t>(code - FirstLintCode)];
+        return language == Language::English ? entry.english : entry.japanese;
+    }
     const auto& table = language == Language::English ? EnglishWarningTexts : WarningTexts;
     return code >= 0 && code < WarningCount ? table[static_cast<std::size_t>(code)].text : "";
 }
@@ -435,6 +484,13 @@ void reportErrorWithDetails(ErrorCode code, const std::string& details) {
 
 void reportWarningWithDetails(WarningCode code, const std::string& details) {
     if (reportWarningText(code, warningText(static_cast<int>(code)), joinedDetails(details))) {
+        waitForKeyIfAsked();
+    }
+}
+
+void reportLint(LintCode code, const ReportPlace& place) {
+    const int number = static_cast<int>(code);
+    if (report(Severity::Warning, number, warningText(number), "", &place)) {
         waitForKeyIfAsked();
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/message_language.h"
+#include "core/report.h"
 
 // The codes by name; the number is what the message tables and the reports
 // show, so the values never change.
@@ -79,6 +80,21 @@ enum class WarningCode : std::int16_t {
     RepeatUnfinished = 9,
 };
 
+// The warnings of --lint, which look for what compiles without a word but
+// is seldom meant. Their numbers lie far above the compiler's own, so that a
+// warning the compiler gains later never takes one of theirs.
+enum class LintCode : std::int16_t {
+    MissingStatementEnd = 101,
+    MetaTextRunsOn = 102,
+    CommaForColon = 103,
+    ChordWithoutBackslash = 104,
+    LengthInsideChord = 105,
+    BarLineAsRepeat = 106,
+    NestedRepeat = 107,
+};
+constexpr int FirstLintCode = 101;
+constexpr int LintCount = 7;
+
 // One past the highest code: the size of each message table.
 constexpr int ErrorCount = static_cast<int>(ErrorCode::CannotWriteMidiFile) + 1;
 constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1;
@@ -100,12 +116,16 @@ void reportWarning(WarningCode code, ...);
 void reportErrorWithDetails(ErrorCode code, const std::string& details);
 void reportWarningWithDetails(WarningCode code, const std::string& details);
 
+// A lint warning at a place the linter found itself (no stage is reading
+// there). Its text takes no arguments.
+void reportLint(LintCode code, const ReportPlace& place);
+
 constexpr long MaxShownReports = 1000;
 // Prints how many reports were left out, if any, and starts counting afresh.
 // Runs at every end of a run.
 void closeReports();
 
 // The code's message text in a language (that of the run unless named), ""
-// for a number that is no code.
+// for a number that is no code. The warnings include those of --lint.
 const char* errorText(int code, Language language = messageLanguage);
 const char* warningText(int code, Language language = messageLanguage);

@@ -56,6 +56,7 @@ struct RunSettings {
     MessageFormat messageFormat = MessageFormat::Console;
     bool quiet = false;      // --quiet: the reports only
     bool checkOnly = false;  // --check: everything but the writing of the file
+    bool lint = false;       // --lint: the warnings for the likely slips too
     // "-" for the source or the output: standard input, standard output.
     bool sourceFromStandardInput = false;
     bool outputToStandardOutput = false;

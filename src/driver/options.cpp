@@ -297,9 +297,10 @@ struct LongOption {
 
 // The options of the tools around the compiler, spelt as such tools spell
 // them; the old options keep their letters.
-constexpr std::array<LongOption, 5> LongOptions = {{
+constexpr std::array<LongOption, 6> LongOptions = {{
     {"--quiet", [] { runSettings.quiet = true; }},
     {"--check", [] { runSettings.checkOnly = true; }},
+    {"--lint", [] { runSettings.lint = true; }},
     {"--message-format=console", [] { runSettings.messageFormat = MessageFormat::Console; }},
     {"--message-format=gcc", [] { runSettings.messageFormat = MessageFormat::Gcc; }},
     {"--message-format=json", [] { runSettings.messageFormat = MessageFormat::Json; }},

@@ -26,6 +26,7 @@
 #include "platform/system.h"
 #include "preprocess/preprocessor.h"
 #include "song/song_pass.h"
+#include "song/source_lint.h"
 #include "source/file_stream.h"
 #include "source/source_location.h"
 #include "source/source_reader.h"
@@ -120,6 +121,10 @@ int setUp(int argc, char** argv) {
 
 // Pass 1, pass 2 and the writer, each ending the run when it fails.
 int runStages() {
+    // The source as written, before pass 1 turns it into something else.
+    if (settings().lint) {
+        reportLintOfSource();
+    }
     int status = runPass<Preprocessor>(exit_status::Pass1Failed);
     if (status != exit_status::Success) {
         return status;

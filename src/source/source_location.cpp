@@ -247,6 +247,31 @@ ReportPlace locateSourceReport() {
     return place;
 }
 
+ReportPlace locateSourceRange(std::int32_t start, std::int32_t length, std::int32_t line) {
+    ReportPlace place;
+    place.file = settings().sourceName;
+    SourceReader* reader = runState.sourceReader;
+    if (reader == nullptr || reader->length <= 0) {
+        return place;
+    }
+    Excerpt e;
+    e.highlightStart = std::clamp(start, 0, reader->length - 1);
+    e.errorPosition =
+        std::clamp(start + std::max(length, 1) - 1, e.highlightStart, reader->length - 1);
+    // The excerpt starts at the line's start, or as far back as the console's
+    // excerpt ever reaches.
+    e.lineStart = e.highlightStart;
+    while (e.lineStart > 0 && e.highlightStart - e.lineStart < ExcerptLimit - 1 &&
+           reader->readAt(e.lineStart - 1) != '\n') {
+        --e.lineStart;
+    }
+    place.line = line;
+    placeHighlight(*reader, e, place);
+    place.display = "\n" + settings().sourceName + "(" + std::to_string(place.line) + ")\n" +
+                    excerptText(*reader, e);
+    return place;
+}
+
 ReportPlace locateOutputReport() {
     ReportPlace place;
     place.file = settings().outputName;

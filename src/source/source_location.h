@@ -11,6 +11,12 @@ ReportPlace locateSourceReport();
 // position read only: these identify it without reading the source.
 bool identifySourceReportPlace(ReportPlaceIdentity& identity);
 
+// The place of length bytes from offset start of the main file (length 1 or
+// more), on the given line, with its heading and excerpt as the console
+// shows them: for a report about the source as written, made before any pass
+// reads it.
+ReportPlace locateSourceRange(std::int32_t start, std::int32_t length, std::int32_t line);
+
 // The place of a report about the output file (while the MIDI file is
 // written): its name, no source line.
 ReportPlace locateOutputReport();

@@ -207,6 +207,9 @@ TEST(MessagesPage, EveryTextIsOnThePage) {
             EXPECT_TRUE(hasEntry(false, code)) << "warning " << code;
         }
     }
+    for (int code = FirstLintCode; code < FirstLintCode + LintCount; ++code) {
+        EXPECT_TRUE(hasEntry(false, code)) << "lint warning " << code;
+    }
 }
 
 // The closing line of a run that left reports out, quoted in the page with N

@@ -241,12 +241,21 @@ class Linter {
 
     // "(ceg)4": no command takes notes in bare parentheses. After a letter
     // or a command sign the parentheses belong to that command (a note's
-    // velocity and gate, V(...)), and a group with commas is such a list.
+    // velocity and gate, V(...), the notes of a tie ^(ce)), and a group with
+    // commas is such a list.
     // Gives the closing parenthesis, or npos.
     std::size_t bareChordEnd(std::size_t open, std::size_t bodyStart, std::size_t bodyEnd) const {
         if (open > bodyStart) {
             const char before = text_[open - 1];
-            if (isLetter(before) || contains("@_*\\", before)) {
+            if (isLetter(before) || contains("@_*\\^", before)) {
+                return std::string_view::npos;
+            }
+            // The notes of a tie may stand apart from their '^'.
+            std::size_t p = open - 1;
+            while (p > bodyStart && isBlank(text_[p])) {
+                --p;
+            }
+            if (text_[p] == '^') {
                 return std::string_view::npos;
             }
         }
@@ -299,6 +308,9 @@ class Linter {
 
     void checkPartBody(std::size_t bodyStart, std::size_t bodyEnd) {
         RepeatState repeat;
+        // Inside the parentheses of a command's arguments a ',' separates
+        // them and is no part change.
+        int argumentDepth = 0;
         for (std::size_t p = bodyStart; p < bodyEnd; ++p) {
             const char c = text_[p];
             if (c == ':' && at(p + 1) == ':') {
@@ -324,7 +336,13 @@ class Linter {
                 if (close != std::string_view::npos) {
                     add(LintCode::ChordWithoutBackslash, p, close - p + 1);
                     p = close;
+                } else {
+                    ++argumentDepth;
                 }
+            } else if (c == ')') {
+                argumentDepth = std::max(argumentDepth - 1, 0);
+            } else if (argumentDepth > 0) {
+                continue;
             } else if (c == '|') {
                 checkBar(p, repeat);
             } else if (c == ',') {

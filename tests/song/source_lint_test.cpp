@@ -38,6 +38,8 @@ const std::vector<LintCase>& lintCases() {
          "P: \\(ceg)4 \\ (c e g)4 c(100) V(50,100,1^1^1) c;\n"},
         {LintCode::ChordWithoutBackslash, "P: c4 (<a>c e)2;\n", 1, "(<a>c e)",
          "P: c4 \\(<a>c e)2 ::(ceg) is a chord::;\n"},
+        {LintCode::ChordWithoutBackslash, "P: \\(ceg)4 c4 (ce)4;\n", 1, "(ce)",
+         "P: \\(ceg)4 ^(ce)4 ^ (ce)4;\n"},
         // lengths inside a chord
         {LintCode::LengthInsideChord, "P: \\(c e g8)2;\n", 1, "8",
          "P: \\(o4 c e+ g)8 \\(c < e)2;\n"},
@@ -46,6 +48,9 @@ const std::vector<LintCase>& lintCases() {
         {LintCode::BarLineAsRepeat, "P: c d | e f;\n", 1, "|", "P: |c d|2 e f;\n"},
         {LintCode::BarLineAsRepeat, "P: c | d | e , f;\n", 1, "|", "P: c |d| e , |f|3;\n"},
         {LintCode::BarLineAsRepeat, "P: |c \\T2 d;\n", 1, "|", "P: |c|\\T2 |d|;\n"},
+        // the commas of a command's arguments change no part
+        {LintCode::BarLineAsRepeat, "P: |\\WR(0,1,xB0,1,?) , c;\n", 1, "|",
+         "P: |\\WR(0,1,xB0,1,?)|24 V(50,100,1^1^1) |c|;\n"},
         // nested repeats: the inner closing bar closes the outer repeat
         {LintCode::NestedRepeat, "P: |c |d e|2 f|2;\n", 1, "|", "P: |c d|2 |e f|3;\n"},
     };

@@ -83,9 +83,6 @@ void repeatBar(SongContext& song, PartState&, TempStream& in, int) {
     --song.repeat.count;
     if (song.repeat.count > 0) {
         in.returnTo(song.repeat.start);
-        // Reading the count may have met the end of a statement that the end
-        // of the file cuts short; the section itself lies before it.
-        in.atEnd = false;
         return;
     }
     song.repeat.state = RepeatState::None;

@@ -130,9 +130,8 @@ std::int32_t readLength(SongContext& song, PartState& part, FileStream& in) {
     }
     part.lengthFraction = holdFraction(total, fraction);
 
-    // At the end of the data the unget of the number readers steps back onto
-    // the last byte, so a '-' or '^' that ends the work file would be read
-    // again and again: the end of the data ends the length.
+    // The end of the data ends the length: a '-' that ends the work file
+    // has nothing after it to subtract.
     bool tooLong = false;
     if (ch == '-' && !in.atEnd) {
         const std::int32_t subtracted = readLength(song, part, in);
@@ -168,8 +167,7 @@ std::int32_t readTiedLength(SongContext& song, PartState& part, FileStream& in) 
     bool tooLong = first == LengthOutOfRange;
     std::int64_t sum = first < 0 ? 0 : first;
     std::int64_t fractions = part.lengthFraction;
-    // Once the data has ended the stream already stands on its last byte;
-    // giving back once more would step onto the byte before it.
+    // Once the data has ended nothing more can be tied.
     while (!in.atEnd) {
         if (nextNonBlank(in) != '^') {
             in.fastSkip(-1);

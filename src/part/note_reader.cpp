@@ -42,11 +42,6 @@ std::int16_t readPitchClass(SongContext& song, FileStream& in, int letter) {
     bool accidental = false;
     for (;;) {
         const int ch = nextNonBlank(in);
-        if (in.atEnd) {
-            // The data have ended: so has the note, with what it holds. The
-            // stream stands at the end; nothing is given back.
-            break;
-        }
         if (ch == '#' || ch == '+') {
             ++pitch;
         } else if (ch == '-') {

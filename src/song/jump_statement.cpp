@@ -67,17 +67,10 @@ std::int16_t handleJump(SongContext&, TempStream& in) {
     // other, also when the reading comes back to it.
     JumpCounter* counter = counterFor(*table, in.tell(), count);
     std::array<char, LabelNameSize> name{};
-    // A count that ends the data has no name after it: the unget of the
-    // number reader stands on its last digit, which is no word of its own.
-    if (!in.atEnd) {
-        readWord(in, name.data(), name.size());
-    }
+    readWord(in, name.data(), name.size());
     if (counter != nullptr && counter->remaining > 0) {
         if (const LabelEntry* label = findLabel(*table, name.data())) {
             in.readAgainFrom(label->position);
-            // A label name that ran to the end of the source left the stream
-            // marked as ended; the label's statement lies before that end.
-            in.atEnd = false;
             return 0;
         }
         reportError(ErrorCode::LabelNotFound, name.data());

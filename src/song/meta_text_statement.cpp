@@ -106,11 +106,7 @@ std::int16_t handleMetaText(SongContext& song, TempStream& in, int kind) {
         accept(in, ',');
     }
     std::array<char, KeywordSize> keyword{};
-    // A part number that ends the data has no keyword after it: the unget of
-    // the number reader stands on its last digit, which is no word of its own.
-    if (!in.atEnd) {
-        readWord(in, keyword.data(), keyword.size());
-    }
+    readWord(in, keyword.data(), keyword.size());
     const int type = metaType(keyword.data(), kind);
     if (type < 0) {
         // Tev sources carry keywords of their own, which are not for us.

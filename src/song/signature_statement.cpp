@@ -138,7 +138,8 @@ std::int16_t handleSignature(SongContext& song, TempStream& in) {
         return 0;
     }
     emitConductorEvent(song, song.parts[0].time, signature->bytes.data(), signature->length);
-    if (accept(in, ';') == 0) {
+    // The end of the data ends the statement as its ';' does.
+    if (accept(in, ';') == 0 && !in.atEnd) {
         reportError(ErrorCode::Syntax);
         skipStatement(in);
     }

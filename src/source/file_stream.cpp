@@ -129,6 +129,12 @@ int FileStream::readAt(std::int32_t offset) {
 
 int FileStream::readNext() {
     if (position >= length) {
+        // The end is read like a byte of its own, one place past the data:
+        // a reader that gives it back stands at the end again, never on the
+        // last byte, which it would read a second time.
+        if (position == length) {
+            ++position;
+        }
         atEnd = true;
         return 0;
     }
@@ -148,6 +154,10 @@ void FileStream::writeNext(int byte) {
 
 void FileStream::seek(std::int32_t offset) {
     position = offset;
+    // Back inside the data, the end lies ahead again.
+    if (offset < length) {
+        atEnd = false;
+    }
 }
 
 std::int32_t FileStream::tell() {

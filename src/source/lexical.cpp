@@ -98,9 +98,8 @@ std::int16_t readNumber(FileStream& s) {
         } else {
             ch = s.readNext();
             if (!isAsciiDigit(ch)) {
-                // Also at the end of the data: the unget then steps back onto
-                // the last byte, which callers rely on as the one "unread"
-                // byte.
+                // Also at the end of the data: the end is read one place
+                // past it, so the unget stands at the end again.
                 s.fastSkip(-1);
                 break;
             }

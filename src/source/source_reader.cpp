@@ -42,6 +42,7 @@ int SourceReader::readFromFile() {
     }
     const int ch = readNextInPage();
     if (atEnd && position >= length) {
+        position = length;  // stays at the end (see above), not past it
         return 0;
     }
     if (positionMarking) {

@@ -29,12 +29,18 @@ TempStream::TempStream() {
 
 int TempStream::readNext() {
     for (;;) {
+        const std::int32_t before = position;
         const int byte = readNextInPage();
         if (byte >= FirstPlainByte) {
             ++column;
             return byte;
         }
         if (atEnd) {
+            // The column moves with the place past the data, so that the
+            // unget of the end (skip) puts both back.
+            if (position != before) {
+                ++column;
+            }
             return 0;
         }
         if (byte == OffsetMarker) {

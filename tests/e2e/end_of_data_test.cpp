@@ -37,6 +37,43 @@ TEST_F(EndOfData, AStatementCutOffEndsWithWhatItHolds) {
         {"J:1 ", "error: [E038] ラベル\"\"が見つかりません\n"},
         {"X:1", "warning: [W006] \"\":未定義の項目です\n"},
         {"P1: c;\nX:1\n", "warning: [W006] \"\":未定義の項目です\n"},
+        // a number last: the next reader must not take its last digit again
+        {"P1: c o4", ""},
+        {"P1: c l8 d", ""},
+        {"P1: c q4", ""},
+        {"P1: c t120", ""},
+        {"P1: c @P10", ""},
+        {"P1: c x10", ""},
+        {"P1: c @T+48", ""},
+        {"T: 120", ""},
+        {"R: Beat 3/4", ""},
+        {"R: Key -2,0", ""},
+        {"R: Key e1", ""},
+        {"A: top;\nP1: c;\nJ: 1, top", ""},
+        // a length, dot, accidental or natural last
+        {"P1: c d4.", ""},
+        {"P1: c d8..", ""},
+        {"P1: c d-", ""},
+        {"P1: c d/", ""},
+        {"P1: c d/4", ""},
+        {"P1: c d^", ""},
+        {"P1: c %e4", ""},
+        {"P1: c _e4", "error: [E007] 数値が指定されていません\n"},
+        // a group last, with and without its length
+        {"P1: c {c d e}4", ""},
+        {"P1: c {c d}", ""},
+        {"P1: c \\(ceg)4", ""},
+        {"P1: c \\(ceg)4.", ""},
+        {"P1: [c, e]4", "warning: [W008] 変な文字があります:'4'\n"},
+        {"P1: [c4, e4]", ""},
+        {"P1: |c d|2", ""},
+        {"P1: c *Pan(64)", ""},
+        {"P1: c *M(xB0,7,100)", ""},
+        // texts and definitions last
+        {"I: Title,Song", ""},
+        {"X: 1, Track,Lead", ""},
+        {"M: 1, c d;\nP1: M1", ""},
+        {"D: riff, c \\1;\nP1: 'riff(d)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.song);

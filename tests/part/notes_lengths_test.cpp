@@ -68,15 +68,15 @@ TEST(LengthTest, TiedLengthsAddTheirFractions) {
     EXPECT_EQ(s.part(1).lengthFraction, 120000);
 }
 
-TEST(LengthTest, TiedLengthAtTheEndOfTheFileStaysOnItsLastByte) {
-    // Like every reader, the tied length leaves the stream on the last byte
-    // when the data ends, not on the one before it.
+TEST(LengthTest, TiedLengthAtTheEndOfTheFileStaysAtTheEnd) {
+    // Like every reader, the tied length leaves the stream at the end when
+    // the data ends, not on its last byte.
     for (const char* text : {"4^8", "4", "4^"}) {
         SCOPED_TRACE(text);
         NotesSong s(text);
         SongContext& song = s.song();
         readTiedLength(song, s.part(1), *song.reader);
-        EXPECT_EQ(song.reader->tell(), static_cast<std::int32_t>(std::strlen(text)) - 1);
+        EXPECT_EQ(song.reader->tell(), static_cast<std::int32_t>(std::strlen(text)));
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(FileStreamTest, WritingBackIntoTheFirstPageChangesOnlyThoseBytes) {
     EXPECT_EQ(dir.read("out"), expected);
 }
 
-TEST_F(FileStreamTest, ReadingStopsAtTheEndWithoutMoving) {
+TEST_F(FileStreamTest, ReadingTheEndMovesOnePastItAndAnUngetStaysAtTheEnd) {
     dir.write("in", "ab");
     FileStream s;
     s.position = 0;
@@ -168,10 +168,15 @@ TEST_F(FileStreamTest, ReadingStopsAtTheEndWithoutMoving) {
     EXPECT_FALSE(s.atEnd);
     EXPECT_EQ(s.readNext(), 0);
     EXPECT_TRUE(s.atEnd);
-    EXPECT_EQ(s.tell(), 2);
+    EXPECT_EQ(s.tell(), 3);
     EXPECT_EQ(s.readNext(), 0);
-    EXPECT_EQ(s.tell(), 2);
+    EXPECT_EQ(s.tell(), 3);
     s.skip(-1);
+    EXPECT_EQ(s.readNext(), 0);
+    EXPECT_TRUE(s.atEnd);
+    // Back inside the data, the end lies ahead again.
+    s.seek(1);
+    EXPECT_FALSE(s.atEnd);
     EXPECT_EQ(s.readNext(), 'b');
 }
 
@@ -182,7 +187,7 @@ TEST_F(FileStreamTest, AnEmptyFileOpensAndEndsAtOnce) {
     EXPECT_EQ(s.length, 0);
     EXPECT_EQ(s.readNext(), 0);
     EXPECT_TRUE(s.atEnd);
-    EXPECT_EQ(s.tell(), 0);
+    EXPECT_EQ(s.tell(), 1);
 }
 
 TEST_F(FileStreamTest, OpenReadFindsTheNameInAnyCaseAndKeepsThePosition) {

@@ -150,25 +150,25 @@ TEST_F(LexicalTest, BlanksAcceptAndSkipUntil) {
     EXPECT_TRUE(stream->atEnd);
 }
 
-// At the end of the data readNext gives 0 without moving, so the unget that
-// follows steps back onto the last byte, and atEnd stays set.
-TEST_F(LexicalTest, UngetAtTheEndStepsBackOntoTheLastByte) {
+// At the end of the data readNext gives 0 and moves one past the data, so the
+// unget that follows stands at the end again, and atEnd stays set.
+TEST_F(LexicalTest, UngetAtTheEndStaysAtTheEnd) {
     open("7");
     EXPECT_EQ(readNumber(*stream), 7);
-    EXPECT_EQ(stream->position, 0);
+    EXPECT_EQ(stream->position, 1);
     EXPECT_TRUE(stream->atEnd);
-    EXPECT_EQ(stream->peek(), '7');
+    EXPECT_EQ(stream->peek(), 0);
 
     open("ab");
     char buffer[8];
     readWord(*stream, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "ab");
-    EXPECT_EQ(stream->position, 1);
+    EXPECT_EQ(stream->position, 2);
 
     open("q");
     EXPECT_EQ(stream->readNext(), 'q');
     EXPECT_EQ(accept(*stream, ';'), 0);
-    EXPECT_EQ(stream->position, 0);
+    EXPECT_EQ(stream->position, 1);
     EXPECT_TRUE(stream->atEnd);
 }
 

@@ -205,7 +205,7 @@ TEST_F(TempStreamTest, AMarkerCutOffByTheEndGivesTheEnd) {
     EXPECT_EQ(s.readNext(), 'x');
     EXPECT_EQ(s.readNext(), 0);
     EXPECT_TRUE(s.atEnd);
-    EXPECT_EQ(s.tell(), 3);
+    EXPECT_EQ(s.tell(), 4);  // one past the data, where the end is read
 }
 
 TEST_F(TempStreamTest, RewindStartsPass2Afresh) {

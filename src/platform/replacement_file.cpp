@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +30,19 @@ constexpr mode_t NewFileMode = 0644;
 // Between the pattern's fixed part and the process number.
 constexpr std::string_view OwnTag = ".zarvo-";
 // A leftover is only taken for one when it was last written before this run
-// began; a run in progress keeps writing its file.
-const std::time_t runStart = std::time(nullptr);
+// began; a run in progress keeps writing its file. To the nanosecond: a run
+// killed a moment before this one started, within the same second, left its
+// file too.
+const struct timespec runStart = [] {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool writtenBeforeThisRun(const struct stat& info) {
+    return info.st_mtim.tv_sec < runStart.tv_sec ||
+           (info.st_mtim.tv_sec == runStart.tv_sec && info.st_mtim.tv_nsec < runStart.tv_nsec);
+}
 
 mode_t currentUmask() {
 #ifdef __EMSCRIPTEN__
@@ -142,7 +154,7 @@ void removeLeftovers(const std::string& target) {
         }
         struct stat info;
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_mtime >= runStart) {
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !writtenBeforeThisRun(info)) {
             continue;
         }
         ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -267,7 +279,10 @@ bool linkUnnamed(FileHandle handle, const std::string& name) {
 
 // Puts the complete unnamed file in the target's place: under the target's
 // own name at once when there is none yet, else under a fresh name of the
-// program's pattern that is renamed over the target at once.
+// program's pattern that is renamed over the target at once. No call puts an
+// unnamed file over an existing name, so the fresh name is there for a
+// moment; the ending signals wait until it is gone, and what a SIGKILL in
+// that moment leaves, the next run on the target removes.
 bool commitUnnamed(FileHandle handle, const Replacement& file) {
     EndingSignalsHeld signalsHeld;
     if (linkUnnamed(handle, file.target)) {
@@ -362,6 +377,10 @@ FileHandle createReplacement(std::string_view destination, Replacement& file,
 #ifdef ZARVO_HAVE_UNNAMED_OUTPUT
     const FileHandle unnamed = createUnnamed(file);
     if (unnamed != InvalidHandle) {
+        // Replacing an existing destination names the complete file for a
+        // moment (see commitUnnamed); a run killed outright in that moment
+        // leaves the name, which is ours to remove.
+        removeLeftovers(file.target);
         file.way = Replacement::Way::Unnamed;
         return unnamed;
     }

@@ -43,8 +43,10 @@ struct Replacement {
 // Creates the file that the data are written to, owner-only until committed,
 // and gives its handle (InvalidHandle on failure, also for a target that we
 // may not write), which the caller owns. A name of the program's own pattern
-// is registered for deletion by an ending signal in the same step. For a
-// destination written in place, the bytes are assembled in a work file in
+// is registered for deletion by an ending signal in the same step. Either
+// way by a name beside the target, leftovers of runs killed outright are
+// removed first, as createNamedReplacement does. For a destination written
+// in place, the bytes are assembled in a work file in
 // workDirectory ("" for the current one).
 FileHandle createReplacement(std::string_view destination, Replacement& file,
                              std::string_view workDirectory = {});

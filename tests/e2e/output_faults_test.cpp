@@ -180,10 +180,26 @@ pid_t start(const std::string& binary, const std::vector<std::string>& args, con
     return pid;
 }
 
+// What a run stopped by signal left beside the destination, other than the
+// source and the destination themselves.
+std::set<std::string> leftBeside(const ScratchDir& dir, const std::set<std::string>& entries) {
+    std::set<std::string> left;
+    for (const std::string& name : e2e::directoryEntries(dir.path())) {
+        if (!entries.contains(name)) {
+            left.insert(name);
+        }
+    }
+    return left;
+}
+
 // Runs the program once to its end, then again and again with an ending
 // signal at a random moment of such a run. After each, the destination holds
 // either the older text (stopped) or exactly the complete new file, and the
-// directory nothing else. The input answers a question to overwrite with Y.
+// directory nothing else. A SIGKILL alone may fall into the moment in which
+// the complete file has a name of the program's pattern beside an existing
+// destination (no call puts a file without a name over an existing one);
+// that name holds a complete file, and the next run removes it. The input
+// answers a question to overwrite with Y.
 void stopAtRandomMoments(const std::string& binary, const std::vector<std::string>& args,
                          const std::string& source, const std::string& sourceText,
                          const std::string& destination) {
@@ -221,6 +237,18 @@ void stopAtRandomMoments(const std::string& binary, const std::vector<std::strin
         } else {
             EXPECT_EQ(left, complete);
         }
+        const std::set<std::string> leftovers = leftBeside(dir, entries);
+        if (leftovers.empty()) {
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const std::string ownName = "." + destination + ".zarvo-" + std::to_string(pid) + "-0";
+        EXPECT_EQ(leftovers, std::set<std::string>{ownName});
+        const std::string leftover = dir.read(ownName);
+        EXPECT_TRUE(leftover == Older || leftover == complete) << leftover.size() << " bytes";
+        ::waitpid(start(binary, args, dir.path(), input), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(dir.read(destination), complete);
         EXPECT_EQ(e2e::directoryEntries(dir.path()), entries);
     }
     EXPECT_GT(stopped, 0);

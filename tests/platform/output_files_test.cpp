@@ -86,52 +86,63 @@ TEST(Replacement, TakesThePlaceOfTheDestinationOnlyWhenCommitted) {
     }
 }
 
-// What a run killed outright left under the way by name is removed by the
-// next run on the same output, and nothing else: not the file of a run
-// still going, not a fresh one, not another output's, not a user's file.
+// What a run killed outright left under a name of the program's pattern (the
+// way by name's file, or the moment's name of a replacement without one) is
+// removed by the next run on the same output, either way, and nothing else:
+// not the file of a run still going, not a fresh one, not another output's,
+// not a user's file.
 TEST(Replacement, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
-    ScratchDir dir;
-    dir.write("out.mid", "older");
-    const std::string target = dir.file("out.mid");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.name);
+        ScratchDir dir;
+        dir.write("out.mid", "older");
+        const std::string target = dir.file("out.mid");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::Replacement replacement;
+            const platform::FileHandle handle =
+                platform::createNamedReplacement(target, replacement);
+            ::_exit(handle != platform::InvalidHandle && writeAll(handle, "cut") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string killed = platform::replacementName(target, child, 0);
+        ASSERT_TRUE(std::filesystem::exists(killed));
+
+        const std::string alive = platform::replacementName(target, ::getppid(), 0);
+        const std::string fresh = platform::replacementName(target, child, 7);
+        const std::string otherOutput = platform::replacementName(dir.file("other.mid"), child, 0);
+        const std::string directory = platform::replacementName(target, child, 8);
+        for (const std::string& path : {alive, fresh, otherOutput}) {
+            std::ofstream(path) << "x";
+        }
+        std::filesystem::create_directory(directory);
+        dir.write(".out.mid.zarvo-backup", "mine");
+        dir.write(std::filesystem::path(killed).filename().string() + "x", "mine");
+        // Written an hour ago, before this run began: all but the fresh one,
+        // written after it began (stated outright: a file's time stamp may lag
+        // the clock by a tick).
+        const struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        for (const std::string& path : {killed, alive, otherOutput, directory}) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        }
+        const struct timespec later[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), later, 0), 0);
+        const std::set<std::string> before = entries(dir);
+
         platform::Replacement replacement;
-        const platform::FileHandle handle = platform::createNamedReplacement(target, replacement);
-        ::_exit(handle != platform::InvalidHandle && writeAll(handle, "cut") ? 0 : 1);
+        const platform::FileHandle handle = way.create(target, replacement);
+        ASSERT_NE(handle, platform::InvalidHandle);
+        EXPECT_EQ(replacement.way, way.expected);
+        platform::discardReplacement(replacement);
+        platform::closeFile(handle);
+        std::set<std::string> expected = before;
+        expected.erase(std::filesystem::path(killed).filename().string());
+        EXPECT_EQ(entries(dir), expected);
+        EXPECT_EQ(dir.read("out.mid"), "older");
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string killed = platform::replacementName(target, child, 0);
-    ASSERT_TRUE(std::filesystem::exists(killed));
-
-    const std::string alive = platform::replacementName(target, ::getppid(), 0);
-    const std::string fresh = platform::replacementName(target, child, 7);
-    const std::string otherOutput = platform::replacementName(dir.file("other.mid"), child, 0);
-    const std::string directory = platform::replacementName(target, child, 8);
-    for (const std::string& path : {alive, fresh, otherOutput}) {
-        std::ofstream(path) << "x";
-    }
-    std::filesystem::create_directory(directory);
-    dir.write(".out.mid.zarvo-backup", "mine");
-    dir.write(std::filesystem::path(killed).filename().string() + "x", "mine");
-    // Written an hour ago, before this run began: all but the fresh one.
-    const struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    for (const std::string& path : {killed, alive, otherOutput, directory}) {
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
-    }
-    const std::set<std::string> before = entries(dir);
-
-    platform::Replacement replacement;
-    const platform::FileHandle handle = platform::createNamedReplacement(target, replacement);
-    ASSERT_NE(handle, platform::InvalidHandle);
-    platform::discardReplacement(replacement);
-    platform::closeFile(handle);
-    std::set<std::string> expected = before;
-    expected.erase(std::filesystem::path(killed).filename().string());
-    EXPECT_EQ(entries(dir), expected);
-    EXPECT_EQ(dir.read("out.mid"), "older");
 }
 
 // A name of the program's pattern stays within what a directory entry holds,

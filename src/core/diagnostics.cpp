@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -361,9 +362,9 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
 // Shows the report, or only counts it once MaxShownReports have been shown.
 // False when it was not shown. Details, when there are any, end the text and
 // start with the blank that joins them to it on one line.
-// A place given by the caller stands for the one the stage would find.
+// A place the caller finds itself stands for the one the stage would find.
 bool report(Severity severity, int code, const std::string& text, const std::string& details = "",
-            const ReportPlace* given = nullptr) {
+            const std::function<ReportPlace()>* given = nullptr) {
     if (shownReports >= MaxShownReports) {
         ++omittedReports;
         return false;
@@ -375,7 +376,7 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     if (identified && shownReportKeys.contains(identityKey(said, identity))) {
         return false;
     }
-    const ReportPlace place = given != nullptr                     ? *given
+    const ReportPlace place = given != nullptr                     ? (*given)()
                               : stageHooks.locateReport != nullptr ? stageHooks.locateReport()
                                                                    : ReportPlace{};
     // A place without a column is no byte of the source (the command line,
@@ -488,9 +489,9 @@ void reportWarningWithDetails(WarningCode code, const std::string& details) {
     }
 }
 
-void reportLint(LintCode code, const ReportPlace& place) {
+void reportLint(LintCode code, const std::function<ReportPlace()>& locate) {
     const int number = static_cast<int>(code);
-    if (report(Severity::Warning, number, warningText(number), "", &place)) {
+    if (report(Severity::Warning, number, warningText(number), "", &locate)) {
         waitForKeyIfAsked();
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/message_language.h"
@@ -116,9 +117,10 @@ void reportWarning(WarningCode code, ...);
 void reportErrorWithDetails(ErrorCode code, const std::string& details);
 void reportWarningWithDetails(WarningCode code, const std::string& details);
 
-// A lint warning at a place the linter found itself (no stage is reading
-// there). Its text takes no arguments.
-void reportLint(LintCode code, const ReportPlace& place);
+// A lint warning at a place the linter finds itself (no stage is reading
+// there), asked for only when the report is shown: beyond MaxShownReports
+// it is only counted. Its text takes no arguments.
+void reportLint(LintCode code, const std::function<ReportPlace()>& locate);
 
 constexpr long MaxShownReports = 1000;
 // Prints how many reports were left out, if any, and starts counting afresh.

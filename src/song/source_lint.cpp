@@ -374,6 +374,6 @@ void reportLintOfSource() {
         text += static_cast<char>(reader->readAt(p));
     }
     for (const LintFinding& f : lintSource(text)) {
-        reportLint(f.code, locateSourceRange(f.start, f.length, f.line));
+        reportLint(f.code, [&f] { return locateSourceRange(f.start, f.length, f.line); });
     }
 }

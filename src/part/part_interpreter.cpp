@@ -95,7 +95,10 @@ std::int16_t interpretPartStatement(SongContext& song) {
     }
     for (;;) {
         int ch = nextNonBlank(in);
+        // The end of the data ends the statement as its ';' does: an open
+        // split or repeat and the steps are checked all the same.
         if (in.atEnd) {
+            endPartStatement(song);
             return 1;
         }
         ch = upperAscii(ch);
@@ -109,6 +112,7 @@ std::int16_t interpretPartStatement(SongContext& song) {
             prefix = ch == '@' ? CommandPrefix::At : CommandPrefix::Backslash;
             ch = nextNonBlank(in);
             if (in.atEnd) {
+                endPartStatement(song);
                 return 1;
             }
             ch = upperAscii(ch);

@@ -66,6 +66,10 @@ TEST_F(EndOfData, AStatementCutOffEndsWithWhatItHolds) {
         {"P1: c \\(ceg)4.", ""},
         {"P1: [c, e]4", "warning: [W008] 変な文字があります:'4'\n"},
         {"P1: [c4, e4]", ""},
+        // what the statement's end checks: open groups, the steps of the parts
+        {"P1: c [d, e", "error: [E043] トラック分割が途中で終わりました\n"},
+        {"P1: c |d e", "error: [E027] 繰り返しが途中で終わりました\n"},
+        {"P1: c4 d4, e4 f4 g4", "warning: [W001] ステップがずれています: 1:96 / 2:144\n"},
         {"P1: |c d|2", ""},
         {"P1: c *Pan(64)", ""},
         {"P1: c *M(xB0,7,100)", ""},

@@ -61,10 +61,10 @@ TEST_F(InterpreterTest, EmptyStatementReportsNothing) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(InterpreterTest, EndOfTheWorkFileEndsTheStatementWithoutItsChecks) {
-    EXPECT_EQ(interpret("| h"), warning8('H'));
+TEST_F(InterpreterTest, EndOfTheWorkFileEndsTheStatementWithItsChecks) {
+    EXPECT_EQ(interpret("| h"), warning8('H') + Error27);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(song->repeat.state, RepeatState::Open);  // left as it was
+    EXPECT_EQ(song->repeat.state, RepeatState::None);  // closed as at its ';'
 }
 
 TEST_F(InterpreterTest, CharactersOfNoCommandGiveWarning8) {

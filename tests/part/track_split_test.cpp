@@ -105,14 +105,13 @@ TEST(SplitNestingTest, InnerSplitAdvancesTheOuterSection) {
     EXPECT_EQ(s.part(1).soundingCount, 2);  // d and g
 }
 
-// A split the end of the work file cuts short is left open; its frames go
-// with the song.
-TEST(SplitEndTest, EndOfTheWorkFileLeavesTheSplitOpen) {
+// A split the end of the work file cuts short is closed as at the
+// statement's ';', with error 43.
+TEST(SplitEndTest, EndOfTheWorkFileClosesTheSplit) {
     NotesSong s("[[c , e4 ");
-    EXPECT_EQ(s.run(), "");
-    EXPECT_EQ(s.song().split.depth, 2);
-    EXPECT_EQ(s.song().currentPart, &s.song().split.frames[1]->workingPart);
-    EXPECT_EQ(s.part(1).time, 0);
+    EXPECT_EQ(s.run(), Error43);
+    EXPECT_EQ(s.song().split.depth, 0);
+    EXPECT_EQ(s.song().currentPart, &s.part(1));
 }
 
 }  // namespace

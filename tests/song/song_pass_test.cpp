@@ -75,7 +75,9 @@ TEST_F(SongPassTest, PerPartMetaTextIsRefusedInCompatibilityMode) {
 
 TEST_F(SongPassTest, WorkFileEndingInsideAPartStatementEndsThePassNormally) {
     runSettings.resetMessages = 1;
-    EXPECT_EQ(pass("P: |"), Heading + "P");
+    // The open repeat is reported as at the statement's ';'.
+    EXPECT_EQ(pass("P: |"),
+              Heading + "P" + Location + "[Error 027] 繰り返しが途中で終わりました\n");
     EXPECT_EQ(result, 0);
     ASSERT_NE(runState.trackStore, nullptr);
     // The streams were closed: the conductor's reset message is in the file.

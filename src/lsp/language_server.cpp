@@ -508,7 +508,10 @@ struct ServerMethods {
                 report.file.substr(slash + 1) + "(" + std::to_string(report.line) + "): " + words;
         }
         const bool error = report.severity == ReportSeverity::Error;
-        const int severity = error ? 1 : report.severity == ReportSeverity::Warning ? 2 : 4;
+        // The warnings of --lint are hints: what compiles but is seldom meant.
+        const bool lint =
+            !error && report.code >= FirstLintCode && report.code < FirstLintCode + LintCount;
+        const int severity = error ? 1 : lint ? 4 : 2;
         char code[8];
         std::snprintf(code, sizeof code, "%c%03d", error ? 'E' : 'W', report.code % 1000);
         return {{"range", rangeJson(text, span, server.encoding)},

@@ -114,7 +114,9 @@ void layOut(const CompileJob& job, const std::string& privateDirectory) {
 
     // One JSON object per report: the place and the text as data, in the
     // language the editor's environment asks for.
-    std::vector<std::string> words{"zarvo", "--message-format=json"};
+    // With the warnings of --lint for the likely slips, which the editor
+    // shows as hints.
+    std::vector<std::string> words{"zarvo", "--message-format=json", "--lint"};
     words.insert(words.end(), job.options.begin(), job.options.end());
     // A trailing dot keeps the compiler from adding ".MML" to a name without
     // an extension.

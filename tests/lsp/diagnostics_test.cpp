@@ -15,7 +15,7 @@ struct Expected {
     int start;
     int end;
     const char* code;
-    int severity;  // 1 error, 2 warning
+    int severity;  // 1 error, 2 warning, 4 hint
 };
 
 struct BrokenSong {
@@ -47,9 +47,10 @@ TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
         {"an extended keyword cut too short", "P: *Re(40) c;", {{0, 5, 6, "E052", 1}}},
         {"a macro number out of range", "M: 900, c;", {{0, 5, 6, "E008", 1}}},
         {"an include file that is missing", "N:missing.mml;\nP: c;", {{0, 13, 14, "E002", 1}}},
-        {"a repeat's count read as a note, then the repeat left open",
+        {"a repeat's count read as a note, then the repeat left open (and a hint: a | inside a "
+         "repeat opens a new one)",
          "P: |c d|2 e|2;",
-         {{0, 12, 13, "W008", 2}, {0, 13, 14, "E027", 1}}},
+         {{0, 11, 12, "W107", 4}, {0, 12, 13, "W008", 2}, {0, 13, 14, "E027", 1}}},
         // The compiler counts bytes; a client may count UTF-16 units.
         {"after a two-byte and a four-byte character, in bytes",
          "P: ::é𝄞:: V300;",
@@ -63,6 +64,13 @@ TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
          {{0, 6, 7, "E020", 1}},
          false,
          "-x.mml"},
+        // The warnings for likely slips are hints.
+        {"a statement's end forgotten before the next statement",
+         "P: c d e\nP: f g a;",
+         {{0, 7, 8, "W101", 4}}},
+        {"lengths inside a chord",
+         "P: \\(c8 e8 g8)2;",
+         {{0, 6, 7, "W105", 4}, {0, 9, 10, "W105", 4}, {0, 12, 13, "W105", 4}}},
         {"a fault played twice by a jump is shown once",
          "A: top;\nP: V300 c;\nJ: 1, top;",
          {{1, 6, 7, "E020", 1}}},

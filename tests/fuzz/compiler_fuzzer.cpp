@@ -15,12 +15,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fatal_stop.h"
 #include "driver/pipeline.h"
 #include "fuzz/fuzz_session.h"
 #include "platform/system.h"
+#include "song/source_lint.h"
 #include "source/file_stream.h"
 
 namespace {
@@ -57,6 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     words.emplace_back("song.mml");
+
+    // The lint reads the same text: its findings lie inside it, in order.
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::int32_t previous = 0;
+    for (const LintFinding& f : lintSource(text)) {
+        if (f.start < previous || f.length < 1 ||
+            static_cast<std::size_t>(f.start) + static_cast<std::size_t>(f.length) > text.size() ||
+            f.line < 1) {
+            std::abort();
+        }
+        previous = f.start;
+    }
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());

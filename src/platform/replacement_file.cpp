@@ -1,20 +1,16 @@
 // Platform layer: output files that replace their destination only whole.
 #include "platform/replacement_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -27,23 +23,6 @@ namespace {
 
 // What createFile gives a new file, before the umask.
 constexpr mode_t NewFileMode = 0644;
-// Between the pattern's fixed part and the process number.
-constexpr std::string_view OwnTag = ".zarvo-";
-// A leftover is only taken for one when it was last written before this run
-// began; a run in progress keeps writing its file. To the nanosecond: a run
-// killed a moment before this one started, within the same second, left its
-// file too.
-const struct timespec runStart = [] {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now;
-}();
-
-bool writtenBeforeThisRun(const struct stat& info) {
-    return info.st_mtim.tv_sec < runStart.tv_sec ||
-           (info.st_mtim.tv_sec == runStart.tv_sec && info.st_mtim.tv_nsec < runStart.tv_nsec);
-}
-
 mode_t currentUmask() {
 #ifdef __EMSCRIPTEN__
     // A WebAssembly process has no umask of its own: emscripten answers 0777,
@@ -55,11 +34,6 @@ mode_t currentUmask() {
     ::umask(mask);
     return mask;
 #endif
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string baseNameOf(const std::string& path) {
@@ -82,84 +56,6 @@ std::string resolveTarget(const std::string& destination) {
     std::string target(resolved);
     ::free(resolved);
     return target;
-}
-
-// The part of a name of the program's pattern that stands for target, up to
-// the process number: "." and target's base name (cut where the whole name
-// would be longer than a directory entry may be) and the program's tag.
-std::string leftoverPrefix(const std::string& target) {
-    // The process number, a dash and the number within the process.
-    constexpr std::size_t NumbersRoom = 10 + 1 + 10;
-    const std::size_t room = NAME_MAX - 1 - OwnTag.size() - NumbersRoom;
-    return "." + baseNameOf(target).substr(0, room) + std::string(OwnTag);
-}
-
-// The directory part for a system call: "." for a name without one.
-std::string directoryForCalls(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    return directory.empty() ? std::string(".") : directory;
-}
-
-// One to ten digits from text[at] on into value; the position after them, or
-// npos when there are none or more.
-std::size_t readDigits(std::string_view text, std::size_t at, long& value) {
-    constexpr std::size_t MostDigits = 10;
-    value = 0;
-    std::size_t end = at;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-        if (end - at == MostDigits) {
-            return std::string_view::npos;
-        }
-        value = value * 10 + (text[end] - '0');
-        ++end;
-    }
-    return end == at ? std::string_view::npos : end;
-}
-
-// The process number of a name that replacementName gives for target; -1
-// for any other name.
-long ownerOfLeftover(std::string_view entry, const std::string& prefix) {
-    if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix) {
-        return -1;
-    }
-    long pid = 0;
-    long number = 0;
-    const std::size_t dash = readDigits(entry, prefix.size(), pid);
-    if (dash == std::string_view::npos || dash >= entry.size() || entry[dash] != '-' ||
-        readDigits(entry, dash + 1, number) != entry.size()) {
-        return -1;
-    }
-    return pid;
-}
-
-bool processIsGone(long pid) {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Removes the files that runs killed outright left beside target: only of the
-// program's own pattern for this very target, only regular files of ours, and
-// only those whose process is gone and that were last written before this
-// run began.
-void removeLeftovers(const std::string& target) {
-    const std::string directory = directoryForCalls(target);
-    const std::string prefix = leftoverPrefix(target);
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const long pid = ownerOfLeftover(entry->d_name, prefix);
-        if (pid < 0 || pid == static_cast<long>(::getpid()) || !processIsGone(pid)) {
-            continue;
-        }
-        struct stat info;
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !writtenBeforeThisRun(info)) {
-            continue;
-        }
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
 }
 
 // Checks that may refuse the target; false when it is not to be written.
@@ -247,6 +143,17 @@ bool replaceExisting(const std::string& name, const std::string& target) {
 #if defined(O_TMPFILE) && defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define ZARVO_HAVE_UNNAMED_OUTPUT 1
 
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The directory part for a system call: "." for a name without one.
+std::string directoryForCalls(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    return directory.empty() ? std::string(".") : directory;
+}
+
 std::string procPathOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
@@ -317,11 +224,6 @@ unsigned nextNumber = 0;
 FileHandle createNamed(Replacement& file);
 
 }  // namespace
-
-std::string replacementName(const std::string& target, long pid, unsigned number) {
-    return directoryOf(target) + leftoverPrefix(target) + std::to_string(pid) + "-" +
-           std::to_string(number);
-}
 
 FileHandle createNamedReplacement(std::string_view destination, Replacement& file) {
     bool inPlace = false;

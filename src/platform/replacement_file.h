@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/leftover_names.h"
 
 namespace platform {
 
@@ -61,9 +62,6 @@ FileHandle createUnnamedReplacement(Replacement::Way way, Replacement& file,
 // its pattern whose process has gone and that are older than this run (a run
 // killed outright cannot remove its own), and only those.
 FileHandle createNamedReplacement(std::string_view destination, Replacement& file);
-// The name that the way by name gives to the temporary file of target for
-// the process pid, with a number that makes it unique within the process.
-std::string replacementName(const std::string& target, long pid, unsigned number);
 
 // Gives the file written through handle the permissions that a newly created
 // file gets and puts it in the target's place (without waiting for the disk);

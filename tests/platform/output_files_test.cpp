@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/leftover_names.h"
 #include "platform/replacement_file.h"
 #include "platform/unnamed_copy.h"
 #include "support/scratch_dir.h"

@@ -79,7 +79,11 @@ class Linter {
             const std::size_t bodyEnd = statementEnd(colon + 1);
             switch (kind) {
                 case 'C':
-                    break;  // prose, whose lines may start with anything
+                    // Prose, whose lines may start with anything: only a
+                    // statement as statements are written, against the left
+                    // margin in capitals, counts there.
+                    checkLines(colon, bodyEnd, LintCode::MissingStatementEnd, true);
+                    break;
                 case 'I':
                 case 'X':
                     checkLines(colon, bodyEnd, LintCode::MetaTextRunsOn);
@@ -160,7 +164,12 @@ class Linter {
     // A line that starts with a statement letter standing alone ("P1",
     // "P bar 2", not the first letter of a word), a header of plain text and
     // a ':' (not the "::" of a comment).
-    bool looksLikeStatement(std::size_t p) const {
+    bool looksLikeStatement(std::size_t p, bool asWrittenOnly) const {
+        if (asWrittenOnly) {
+            if (!contains(StatementKinds, at(p))) {
+                return false;
+            }
+        }
         while (p < text_.size() && isLineBlank(text_[p])) {
             ++p;
         }
@@ -177,13 +186,13 @@ class Linter {
 
     // Every line of the body after the first that starts like a statement
     // (outside a quoted text, which may hold anything): the line before it
-    // lacks its ';'. The finding points at the last
-    // character of that line.
-    void checkLines(std::size_t colon, std::size_t bodyEnd, LintCode code) {
+    // lacks its ';'. The finding points at the last character of that line.
+    void checkLines(std::size_t colon, std::size_t bodyEnd, LintCode code,
+                    bool asWrittenOnly = false) {
         bool quoted = false;
         for (std::size_t p = colon + 1; p < bodyEnd; ++p) {
             quoted = quoted != (text_[p] == '"');
-            if (quoted || text_[p] != '\n' || !looksLikeStatement(p + 1)) {
+            if (quoted || text_[p] != '\n' || !looksLikeStatement(p + 1, asWrittenOnly)) {
                 continue;
             }
             std::size_t last = p;

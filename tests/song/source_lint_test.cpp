@@ -25,6 +25,9 @@ const std::vector<LintCase>& lintCases() {
         {LintCode::MissingStatementEnd, "P Verse: c d\n  e f\nP bar 2: g a;\n", 2, "f",
          "P Verse:\n  c d ,\n  o2 e f\n  \\T10 c c ;\nP bar 2: g a;\n"},
         {LintCode::MissingStatementEnd, "R: 4/4\nP: c;\n", 1, "4", "R: 4/4;\nP: c;\n"},
+        // a comment that takes the part after it: a statement at the margin
+        {LintCode::MissingStatementEnd, "C: the tune\nP: c d;\n", 1, "e",
+         "C: the tune;\nP: c d;\n"},
         // the track name swallows the next statement
         {LintCode::MetaTextRunsOn, "X: 1, Track,Lead\nP: c;\n", 1, "d",
          "X: 1, Track,Lead;\nP: c;\n"},
@@ -78,11 +81,13 @@ TEST(SourceLint, EachWarningFiresOnItsSlipAndNotOnTheSongAsMeant) {
     }
 }
 
-// What only looks like a slip: comments are prose, a "::" comment in a part
+// What only looks like a slip: comments are prose (only a statement against
+// the margin in capitals counts there), a "::" comment in a part
 // may hold anything, a ';' inside quotes does not end a statement.
 TEST(SourceLint, QuietWhereTheShapeIsMeant) {
     const std::vector<std::string> songs = {
         "C: a comment\n   Drums go in part 10: they play on channel 10;\nP: c;\n",
+        "C: a comment, indented\n  P: as prose\nx: and p: in lower case\np: too;\n",
         "P: c d ::the verse: soft::\n  e f;\n",
         "X: 1, \"Lead; the\nP: name\";\nP: c;\n",
         "P: |c|\n|d|3;\n",

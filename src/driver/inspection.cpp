@@ -1,12 +1,14 @@
-// --events, --roll and --play.
+// --events, --roll and --play carried out.
 #include "driver/inspection.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/diagnostics.h"
 #include "core/exit_status.h"
@@ -32,8 +34,6 @@ namespace {
 
 // Far beyond any song; a file this large is refused before it is read.
 constexpr std::int64_t LargestMidiFile = std::int64_t{1} << 28;
-constexpr std::string_view EventsOption = "--events";
-constexpr std::string_view RollOption = "--roll";
 // Where the song's temporary file goes when the environment names no
 // directory: not beside the user's songs.
 constexpr const char* DefaultTemporaryDirectory = "/tmp";
@@ -354,51 +354,6 @@ int inspectSource(const InspectionRequest& request, const std::vector<std::strin
 }
 
 }  // namespace
-
-InspectionRequest parseInspection(int argc, const char* const* argv) {
-    InspectionRequest request;
-    request.words.emplace_back(argc > 0 ? argv[0] : "zarvo");
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word(argv[i]);
-        if (optionsEnded || word.substr(0, 2) != "--") {
-            request.words.emplace_back(word);
-            optionsEnded = optionsEnded || word == "--";
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
-            request.words.emplace_back(word);
-        } else if (word == EventsOption || word == "--events=text") {
-            request.events = true;
-            request.form = ListingForm::Text;
-        } else if (word == "--events=raw") {
-            request.events = true;
-            request.form = ListingForm::Raw;
-        } else if (word == "--events=json") {
-            request.events = true;
-            request.form = ListingForm::Json;
-        } else if (word.substr(0, EventsOption.size() + 1) == "--events=") {
-            request.problem = std::string(word) + ": the listing is text, raw or json";
-        } else if (word == RollOption) {
-            if (i + 1 >= argc) {
-                request.problem = "--roll needs the name of the SVG file to write";
-            } else {
-                request.rollName = argv[++i];
-            }
-        } else if (word.substr(0, RollOption.size() + 1) == "--roll=") {
-            request.rollName = word.substr(RollOption.size() + 1);
-            if (request.rollName.empty()) {
-                request.problem = "--roll needs the name of the SVG file to write";
-            }
-        } else if (word == "--play") {
-            request.play = true;
-        } else {
-            request.words.emplace_back(word);
-        }
-    }
-    return request;
-}
 
 int runInspection(const InspectionRequest& request) {
     if (!request.problem.empty()) {

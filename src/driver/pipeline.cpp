@@ -17,6 +17,7 @@
 #include "driver/file_names.h"
 #include "driver/help_and_version.h"
 #include "driver/inspection.h"
+#include "driver/inspection_request.h"
 #include "driver/options.h"
 #include "driver/pipeline_stages.h"
 #include "output/smf_writer.h"

@@ -6,159 +6,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/diagnostics.h"
+#include "lsp/protocol_kinds.h"
+#include "lsp/published_diagnostics.h"
+#include "lsp/rpc_message.h"
 #include "lsp/song_features.h"
 
 using nlohmann::json;
 
 namespace {
 
-// The protocol's error codes.
-constexpr int ParseError = -32700;
-constexpr int InvalidRequest = -32600;
-constexpr int MethodNotFound = -32601;
-constexpr int InvalidParams = -32602;
-constexpr int InternalError = -32603;
-constexpr int ServerNotInitialized = -32002;
-
 constexpr const char* CompileToFileCommand = "zarvo.compileToFile";
-
-// The protocol's kinds of symbols and completion items.
-constexpr int SymbolFile = 1;
-constexpr int SymbolNamespace = 3;
-constexpr int SymbolFunction = 12;
-constexpr int SymbolString = 15;
-constexpr int SymbolKey = 20;
-constexpr int SymbolEvent = 24;
-constexpr int SymbolObject = 19;
-constexpr int SymbolProperty = 7;
-constexpr int CompletionFunction = 3;
-constexpr int CompletionKeyword = 14;
-constexpr int CompletionReference = 18;
-
-struct Failure {
-    int code;
-    std::string message;
-};
-
-// A handler's answer: a result, or an error for the client.
-struct Reply {
-    json result;
-    std::optional<Failure> failure;
-};
-
-Reply invalid(std::string message) {
-    return {nullptr, Failure{InvalidParams, std::move(message)}};
-}
-
-const json* member(const json& object, const char* name) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const json& object, const char* name) {
-    const json* value = member(object, name);
-    if (value == nullptr || !value->is_string()) {
-        return std::nullopt;
-    }
-    return value->get<std::string>();
-}
-
-// A whole number that fits an int; the protocol's positions never exceed it.
-std::optional<int> intMember(const json& object, const char* name) {
-    const json* value = member(object, name);
-    if (value == nullptr || !value->is_number_integer()) {
-        return std::nullopt;
-    }
-    const auto number = value->get<std::int64_t>();
-    if (number < 0 || number > 0x7FFFFFFF) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
-}
-
-std::optional<TextPosition> positionMember(const json& object, const char* name) {
-    const json* position = member(object, name);
-    if (position == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<int> line = intMember(*position, "line");
-    const std::optional<int> character = intMember(*position, "character");
-    if (!line || !character) {
-        return std::nullopt;
-    }
-    return TextPosition{*line, *character};
-}
-
-json positionJson(TextPosition position) {
-    return {{"line", position.line}, {"character", position.character}};
-}
-
-json rangeJson(const std::string& text, TextSpan span, PositionEncoding encoding) {
-    const LineIndex index(text);
-    return {{"start", positionJson(index.positionOf(span.start, encoding))},
-            {"end", positionJson(index.positionOf(span.end, encoding))}};
-}
-
-std::string message(const json& body) {
-    return body.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string responseBody(const json& id, const Reply& reply) {
-    json body = {{"jsonrpc", "2.0"}, {"id", id}};
-    if (reply.failure) {
-        body["error"] = {{"code", reply.failure->code}, {"message", reply.failure->message}};
-    } else {
-        body["result"] = reply.result;
-    }
-    return message(body);
-}
-
-std::string notificationBody(const char* method, json params) {
-    return message({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
-}
-
-int symbolKindOf(OutlineKind kind) {
-    switch (kind) {
-        case OutlineKind::Part:
-            return SymbolEvent;
-        case OutlineKind::Comment:
-            return SymbolString;
-        case OutlineKind::Macro:
-            return SymbolFunction;
-        case OutlineKind::Include:
-            return SymbolFile;
-        case OutlineKind::Options:
-            return SymbolProperty;
-        case OutlineKind::Label:
-            return SymbolKey;
-        case OutlineKind::Jump:
-            return SymbolNamespace;
-        default:
-            return SymbolObject;
-    }
-}
-
-int completionKindOf(CompletionKind kind) {
-    switch (kind) {
-        case CompletionKind::Macro:
-            return CompletionFunction;
-        case CompletionKind::Label:
-            return CompletionReference;
-        default:
-            return CompletionKeyword;
-    }
-}
-
-// The name a compile gives a document that is no file.
-constexpr const char* UnsavedSongPath = "/zarvo-lsp-unsaved/song.mml";
-
-std::string songPathOf(const OpenDocument& document) {
-    return document.path.empty() ? std::string(UnsavedSongPath) : document.path;
-}
 
 // The MIDI file that zarvo writes for a song: its name with ".MID".
 std::string outputPathOf(const std::string& songPath) {
@@ -461,7 +318,9 @@ struct ServerMethods {
         job.outputPath = outputPathOf(document->path);
         job.timeoutMilliseconds = server.settings.compileTimeoutMilliseconds;
         const CompileOutcome outcome = compileInChild(job);
-        server.outbox.push_back(publishBody(server, *document, outcome));
+        server.outbox.push_back(publishBody(server.workspace, server.encoding,
+                                            server.settings.compileTimeoutMilliseconds, *document,
+                                            outcome));
         server.outbox.push_back(notificationBody(
             "window/showMessage",
             {{"type", outcome.written ? 3 : 1},
@@ -471,80 +330,6 @@ struct ServerMethods {
         return {
             {{"written", outcome.written}, {"path", job.outputPath}, {"status", outcome.status}},
             std::nullopt};
-    }
-
-    static json diagnosticOf(LanguageServer& server, const OpenDocument& document,
-                             const CompileReport& report) {
-        const std::string& text = document.text;
-        TextSpan span{0, 0};
-        std::string words = report.text;
-        const std::string songPath = songPathOf(document);
-        if (report.file.empty() || report.file == songPath) {
-            if (report.line > 0) {
-                const LineIndex index(text);
-                const std::size_t start = index.lineStart(report.line - 1);
-                std::size_t end = text.find('\n', start);
-                end = end == std::string::npos ? text.size() : end;
-                if (report.column > 0) {
-                    span.start = std::min(start + static_cast<std::size_t>(report.column - 1), end);
-                    span.end =
-                        std::min(span.start + static_cast<std::size_t>(report.length), text.size());
-                } else {
-                    span = {start, end};
-                }
-            }
-        } else {
-            // A report about an included file stands at the N statement that
-            // includes it.
-            for (const SymbolMention& mention : scanSong(text).mentions) {
-                if (mention.kind == SymbolKind::IncludeFile &&
-                    server.workspace.resolveInclude(songPath, mention.key) == report.file) {
-                    span = mention.span;
-                    break;
-                }
-            }
-            const std::size_t slash = report.file.rfind('/');
-            words =
-                report.file.substr(slash + 1) + "(" + std::to_string(report.line) + "): " + words;
-        }
-        const bool error = report.severity == ReportSeverity::Error;
-        // The warnings of --lint are hints: what compiles but is seldom meant.
-        const bool lint =
-            !error && report.code >= FirstLintCode && report.code < FirstLintCode + LintCount;
-        const int severity = error ? 1 : lint ? 4 : 2;
-        char code[8];
-        std::snprintf(code, sizeof code, "%c%03d", error ? 'E' : 'W', report.code % 1000);
-        return {{"range", rangeJson(text, span, server.encoding)},
-                {"severity", severity},
-                {"code", code},
-                {"source", "zarvo"},
-                {"message", words}};
-    }
-
-    static std::string publishBody(LanguageServer& server, const OpenDocument& document,
-                                   const CompileOutcome& outcome) {
-        json diagnostics = json::array();
-        for (const CompileReport& report : outcome.reports) {
-            // A jump or a repeat plays a statement again and the compiler
-            // reports its fault again: the editor shows it once.
-            json diagnostic = diagnosticOf(server, document, report);
-            if (std::find(diagnostics.begin(), diagnostics.end(), diagnostic) ==
-                diagnostics.end()) {
-                diagnostics.push_back(std::move(diagnostic));
-            }
-        }
-        if (outcome.timedOut) {
-            diagnostics.push_back(
-                {{"range", rangeJson(document.text, {0, 0}, server.encoding)},
-                 {"severity", 2},
-                 {"source", "zarvo"},
-                 {"message", "the compile took longer than " +
-                                 std::to_string(server.settings.compileTimeoutMilliseconds) +
-                                 " ms and was stopped"}});
-        }
-        return notificationBody(
-            "textDocument/publishDiagnostics",
-            {{"uri", document.uri}, {"version", document.version}, {"diagnostics", diagnostics}});
     }
 
     static constexpr std::array<Method, 15> Methods = {{
@@ -646,7 +431,8 @@ std::vector<std::string> LanguageServer::runPendingCompiles() {
             job.openTexts[job.songPath] = document->text;
         }
         job.timeoutMilliseconds = settings.compileTimeoutMilliseconds;
-        outbox.push_back(ServerMethods::publishBody(*this, *document, compileInChild(job)));
+        outbox.push_back(publishBody(workspace, encoding, settings.compileTimeoutMilliseconds,
+                                     *document, compileInChild(job)));
     }
     return std::move(outbox);
 }

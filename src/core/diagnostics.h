@@ -126,8 +126,3 @@ constexpr long MaxShownReports = 1000;
 // Prints how many reports were left out, if any, and starts counting afresh.
 // Runs at every end of a run.
 void closeReports();
-
-// The code's message text in a language (that of the run unless named), ""
-// for a number that is no code. The warnings include those of --lint.
-const char* errorText(int code, Language language = messageLanguage);
-const char* warningText(int code, Language language = messageLanguage);

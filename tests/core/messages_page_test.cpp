@@ -20,6 +20,7 @@
 #include "core/console_texts.h"
 #include "core/diagnostics.h"
 #include "core/message_language.h"
+#include "core/message_texts.h"
 
 namespace {
 

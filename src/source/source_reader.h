@@ -8,6 +8,7 @@
 #include <string>
 
 #include "source/file_stream.h"
+#include "source/include_frame.h"
 
 constexpr int MaxMacroFrames = 16;
 constexpr int MaxMacroArguments = 32;
@@ -31,21 +32,6 @@ struct MacroFrame {
     // the very end of a text ends its frame before the new one opens, so the
     // frames in use alone would not show a macro that calls itself there.
     std::int16_t nesting = 0;
-};
-
-// The reader's state for one include level, saved while the included file is
-// read.
-struct IncludeFrame {
-    std::int32_t position = 0;
-    platform::FileHandle handle = platform::InvalidHandle;
-    std::string name;
-    std::int32_t length = 0;
-    std::int16_t column = 0;
-    std::uint16_t line = 1;
-    // The including file's place in runState.includedText.
-    std::int32_t includedFile = -1;
-    std::int32_t includedLine = 0;
-    std::int32_t includedCounted = 0;
 };
 
 class SourceReader final : public FileStream {

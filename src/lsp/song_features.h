@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/song_completion.h"
 #include "lsp/song_outline.h"
 #include "lsp/workspace.h"
 
@@ -20,20 +21,6 @@ struct HoverAnswer {
 struct FilePlace {
     std::string path;
     TextSpan span;
-};
-
-enum class CompletionKind { Keyword, Macro, Label };
-
-struct CompletionItem {
-    std::string label;
-    CompletionKind kind = CompletionKind::Keyword;
-    std::string detail;         // the form
-    std::string documentation;  // Markdown
-};
-
-struct CompletionAnswer {
-    std::vector<CompletionItem> items;
-    TextSpan replaced;  // the part of the word already typed
 };
 
 enum class OutlineKind {
@@ -64,6 +51,4 @@ std::vector<FilePlace> definitionsAt(const Workspace& workspace, const std::stri
 std::vector<FilePlace> referencesAt(const Workspace& workspace, const std::string& path,
                                     const std::string& text, std::size_t offset,
                                     bool withDefinitions);
-CompletionAnswer completionAt(const Workspace& workspace, const std::string& path,
-                              const std::string& text, std::size_t offset);
 std::vector<OutlineEntry> outlineOf(const std::string& text);

@@ -1,9 +1,12 @@
 // What an editor needs to know of a song's text without compiling it.
 #include "lsp/song_outline.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
+
+constexpr std::size_t DetailLength = 60;
 
 bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
@@ -318,4 +321,41 @@ std::vector<MusicPiece> scanMusic(std::string_view text, TextSpan span) {
         pieces.push_back(std::move(piece));
     }
     return pieces;
+}
+
+const Statement* statementAt(const SongOutline& outline, std::size_t offset) {
+    for (const Statement& statement : outline.statements) {
+        if (offset >= statement.whole.start && offset <= statement.whole.end) {
+            if (offset < statement.whole.end || statement.whole.end == statement.body.end) {
+                return &statement;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string spanText(const std::string& text, TextSpan span) {
+    return text.substr(span.start, span.end - span.start);
+}
+
+std::string shortened(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char ch) { return isBlank(ch); }, ' ');
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+    const std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? std::string{} : text.substr(first);
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    if (text.size() > DetailLength) {
+        std::size_t cut = DetailLength;
+        // Never in the middle of a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text = text.substr(0, cut) + "…";
+    }
+    return text;
 }

@@ -74,3 +74,11 @@ bool holdsMusic(char kind);
 TextSpan musicOf(std::string_view text, const Statement& statement);
 // Folds a to z only, as the compiler compares names.
 std::string foldedName(std::string_view name);
+
+// The statement that holds offset; one that ends at the end of the text
+// also holds the offset just behind it.
+const Statement* statementAt(const SongOutline& outline, std::size_t offset);
+std::string spanText(const std::string& text, TextSpan span);
+// A text made one line of at most 60 bytes, blanks folded, for the detail
+// beside a name.
+std::string shortened(std::string text);

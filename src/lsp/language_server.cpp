@@ -6,26 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "lsp/compile_to_file.h"
 #include "lsp/protocol_kinds.h"
 #include "lsp/published_diagnostics.h"
 #include "lsp/rpc_message.h"
 #include "lsp/song_features.h"
 
 using nlohmann::json;
-
-namespace {
-
-constexpr const char* CompileToFileCommand = "zarvo.compileToFile";
-
-// The MIDI file that zarvo writes for a song: its name with ".MID".
-std::string outputPathOf(const std::string& songPath) {
-    const std::size_t slash = songPath.rfind('/');
-    const std::size_t dot = songPath.rfind('.');
-    const std::size_t stem = dot != std::string::npos && dot > slash + 1 ? dot : songPath.size();
-    return songPath.substr(0, stem) + ".MID";
-}
-
-}  // namespace
 
 struct ServerMethods {
     using Handler = Reply (*)(LanguageServer& server, const json& params);
@@ -299,37 +286,8 @@ struct ServerMethods {
     // "compile to file": the MIDI file beside the song, as zarvo names it, from
     // the text the editor shows.
     static Reply executeCommand(LanguageServer& server, const json& params) {
-        const std::optional<std::string> command = stringMember(params, "command");
-        const json* arguments = member(params, "arguments");
-        if (!command || *command != CompileToFileCommand) {
-            return invalid("unknown command");
-        }
-        if (arguments == nullptr || !arguments->is_array() || arguments->empty() ||
-            !(*arguments)[0].is_string()) {
-            return invalid("the song's uri expected");
-        }
-        OpenDocument* document = server.workspace.find((*arguments)[0].get<std::string>());
-        if (document == nullptr || document->path.empty()) {
-            return invalid("an open song saved as a file expected");
-        }
-        CompileJob job;
-        job.songPath = document->path;
-        job.openTexts = server.workspace.openTexts();
-        job.outputPath = outputPathOf(document->path);
-        job.timeoutMilliseconds = server.settings.compileTimeoutMilliseconds;
-        const CompileOutcome outcome = compileInChild(job);
-        server.outbox.push_back(publishBody(server.workspace, server.encoding,
-                                            server.settings.compileTimeoutMilliseconds, *document,
-                                            outcome));
-        server.outbox.push_back(notificationBody(
-            "window/showMessage",
-            {{"type", outcome.written ? 3 : 1},
-             {"message", outcome.written ? "zarvo wrote " + job.outputPath
-                                         : "zarvo wrote no file (status " +
-                                               std::to_string(outcome.status) + ")"}}));
-        return {
-            {{"written", outcome.written}, {"path", job.outputPath}, {"status", outcome.status}},
-            std::nullopt};
+        return compileToFile(server.workspace, server.encoding,
+                             server.settings.compileTimeoutMilliseconds, params, server.outbox);
     }
 
     static constexpr std::array<Method, 15> Methods = {{

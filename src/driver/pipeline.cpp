@@ -177,6 +177,13 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     const long startSeconds = platform::currentSeconds();
 
     int status = setUp(argc, argv);
+    // The tools' formats name the included file a report's text came from,
+    // so their runs keep the record of where included text lies; a default
+    // run keeps none.
+    IncludedText included;
+    if (runState.includedText == nullptr && settings().messageFormat != MessageFormat::Console) {
+        runState.includedText = &included;
+    }
     if (status == exit_status::Success) {
         status = runStages();
     }

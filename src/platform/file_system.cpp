@@ -243,6 +243,11 @@ bool isDirectoryExactly(std::string_view path) {
     return !path.empty() && statExists(terminated(path), info) && S_ISDIR(info.st_mode);
 }
 
+bool isRegularFileExactly(std::string_view path) {
+    struct stat info;
+    return !path.empty() && statExists(terminated(path), info) && S_ISREG(info.st_mode);
+}
+
 bool namesRootEntry(std::string_view word) {
     if (word.empty() || word[0] != '/') {
         return false;

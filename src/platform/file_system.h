@@ -48,6 +48,9 @@ bool deleteFile(std::string_view path);  // exact name only
 // other words rather than for opening files.
 bool existsExactly(std::string_view path);
 bool isDirectoryExactly(std::string_view path);
+// True for a regular file of exactly that name: one that can be read again
+// without waiting on a writer (as a FIFO would).
+bool isRegularFileExactly(std::string_view path);
 // True for a word that starts with '/' and whose first component, exactly as
 // written, is an entry of the root directory: an absolute name rather than an
 // option (/home/me/song.mml, but /D480 and /TMP where only /tmp exists).

@@ -9,7 +9,9 @@
 #include "core/console_colour.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
+#include "platform/file_system.h"
 #include "source/file_stream.h"
+#include "source/included_text.h"
 #include "source/lexical.h"
 #include "source/source_reader.h"
 
@@ -176,6 +178,110 @@ std::int32_t lineBefore(SourceReader& reader, std::int32_t from, std::int32_t kn
     return line;
 }
 
+// The whole text of the file a stretch of the work file came from: the main
+// file through its reader, an included one read again by the name it was
+// found under (not when that is no regular file any more: a FIFO would wait
+// for a writer, and its bytes have gone).
+bool wholeTextOf(const IncludedText& included, std::int32_t file, SourceReader* reader,
+                 std::string& text) {
+    text.clear();
+    if (file < 0) {
+        if (reader == nullptr) {
+            return false;
+        }
+        text.reserve(static_cast<std::size_t>(std::max(reader->length, 0)));
+        for (std::int32_t p = 0; p < reader->length; ++p) {
+            text += static_cast<char>(reader->readAt(p));
+        }
+        return true;
+    }
+    const std::string& name = included.files[static_cast<std::size_t>(file)];
+    if (!platform::isRegularFileExactly(name)) {
+        return false;
+    }
+    const platform::FileHandle handle = platform::openForReading(name);
+    if (handle == platform::InvalidHandle) {
+        return false;
+    }
+    const std::int64_t size = platform::fileSize(handle);
+    bool read = size >= 0 && size <= MaxStreamLength;
+    if (read) {
+        text.resize(static_cast<std::size_t>(size));
+        long done = 0;
+        while (read && done < static_cast<long>(size)) {
+            const long got =
+                platform::readFile(handle, text.data() + done, static_cast<long>(size) - done);
+            read = got > 0;
+            done += std::max(got, 0L);
+        }
+    }
+    platform::closeFile(handle);
+    return read;
+}
+
+// A report in text that pass 1 copied from an included file (or in a
+// macro's text, which stands where the macro is used) names that file, with
+// the line and the column there and the line as written there. The main
+// file's markers only tell the main file's last marked line, so the console
+// display keeps that heading as it always has; this place is for the tools'
+// formats, which an editor follows to the file.
+void placeInIncludedText(const IncludedText& included, std::int32_t workPosition,
+                         SourceReader* reader, ReportPlace& place) {
+    PlaceInSource found;
+    if (!findPlace(included, workPosition, found) || found.line <= 0) {
+        return;
+    }
+    std::string text;
+    if (!wholeTextOf(included, found.file, reader, text) || text.empty()) {
+        return;
+    }
+    const auto size = static_cast<std::int32_t>(text.size());
+    std::int32_t lineStart = 0;
+    for (std::int32_t line = 1; line < found.line && lineStart < size; ++line) {
+        while (lineStart < size && text[static_cast<std::size_t>(lineStart)] != '\n') {
+            ++lineStart;
+        }
+        if (lineStart < size) {
+            ++lineStart;
+        }
+    }
+    const std::int32_t errorPosition =
+        std::clamp(lineStart + std::max(found.column, 1) - 1, 0, size - 1);
+    // As the console's excerpt does: the blanks before the offending token,
+    // line ends included, belong to it, so the place is the token's last
+    // byte.
+    std::int32_t highlightStart = errorPosition;
+    for (int count = 1;
+         count < ExcerptLimit && highlightStart > 0 &&
+         isBlank(static_cast<unsigned char>(text[static_cast<std::size_t>(highlightStart)]));
+         ++count) {
+        --highlightStart;
+    }
+    std::int32_t start = highlightStart;
+    std::int32_t line = 1;
+    for (std::int32_t p = 0; p < highlightStart; ++p) {
+        line += text[static_cast<std::size_t>(p)] == '\n' ? 1 : 0;
+    }
+    while (start > 0 && text[static_cast<std::size_t>(start - 1)] != '\n') {
+        --start;
+    }
+    std::int32_t end = highlightStart;
+    while (end < size && text[static_cast<std::size_t>(end)] != '\n') {
+        ++end;
+    }
+    if (end > start && text[static_cast<std::size_t>(end - 1)] == '\r') {
+        --end;
+    }
+    if (found.file >= 0) {
+        place.file = included.files[static_cast<std::size_t>(found.file)];
+    }
+    place.line = line;
+    place.column = highlightStart - start + 1;
+    place.length = std::max(1, std::min(errorPosition + 1, end) - highlightStart);
+    place.source =
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
 }  // namespace
 
 bool identifySourceReportPlace(ReportPlaceIdentity& identity) {
@@ -243,6 +349,10 @@ ReportPlace locateSourceReport() {
     }
     if (inPassOne && reader != nullptr) {
         reader->frameIndex = savedFrame;
+    }
+    if (!inPassOne && runState.workStream != nullptr && runState.includedText != nullptr &&
+        settings().messageFormat != MessageFormat::Console) {
+        placeInIncludedText(*runState.includedText, runState.workStream->tell() - 1, reader, place);
     }
     return place;
 }

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -160,6 +161,142 @@ TEST(MessageFormat, NoColorMarksThePlaceUnderTheExcerpt) {
         EXPECT_NE(at, std::string::npos) << plain.out;
         EXPECT_EQ(plain.out.find('\033'), std::string::npos);
         EXPECT_EQ(coloured.out.find("^"), std::string::npos) << coloured.out;
+    }
+}
+
+// Songs whose one fault lies in text that an include brought in: the tools'
+// formats point at that file, its line and column and its own line, as an
+// editor needs to jump there.
+struct IncludedFault {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // song.mml first
+    std::string severity;
+    int code;
+    std::string file;
+    int line;
+    int column;
+    int length;
+    std::string source;
+    // The report in the console's display for people, as it has always been
+    // shown: the heading and the excerpt of the song's last marked line ("%"
+    // stands for the directory of the song).
+    std::string console;
+};
+
+const std::vector<IncludedFault>& includedFaults() {
+    static const std::vector<IncludedFault> cases = {
+        {"an error in an included file",
+         {{"song.mml", "P: c;\nN:inc.mml;\nP: d;\n"}, {"inc.mml", "P: e\n\n  f @300 ;\n"}},
+         "error",
+         20,
+         "inc.mml",
+         3,
+         8,
+         1,
+         "  f @300 ;",
+         "\n%/song.mml(2)\nP: d;\n    ^\n[Error 020] 数値が範囲外です\n"},
+        {"a warning in an include of an include",
+         {{"song.mml", "N:inc.mml;\n"},
+          {"inc.mml", "P: c ;\nN:inner.mml;\n"},
+          {"inner.mml", "P: g ` a;\n"}},
+         "warning",
+         8,
+         "inner.mml",
+         1,
+         6,
+         1,
+         "P: g ` a;",
+         "\n%/song.mml(1)\nN:inc.mml;\n         ^\n[Warning 008] 変な文字があります:'`'\n"},
+        {"an included file with CR LF line ends",
+         {{"song.mml", "N:inc.mml;\n"}, {"inc.mml", "P: c\r\n  d @300;\r\n"}},
+         "error",
+         20,
+         "inc.mml",
+         2,
+         8,
+         1,
+         "  d @300;",
+         "\n%/song.mml(1)\nN:inc.mml;\n         ^\n[Error 020] 数値が範囲外です\n"},
+        {"a macro defined in an include and used there: at the use",
+         {{"song.mml", "P: c;\nN:inc.mml;\n"}, {"inc.mml", "M: 1, c @300 d;\nP: e M1 f;\n"}},
+         "error",
+         20,
+         "inc.mml",
+         2,
+         6,
+         1,
+         "P: e M1 f;",
+         "\n%/song.mml(2)\nN:inc.mml;\n         ^\n[Error 020] 数値が範囲外です\n"},
+        {"a macro defined in an include and used in the song: at the use",
+         {{"song.mml", "N:inc.mml;\nP: e M1 f;\n"}, {"inc.mml", "M: 1, c @300 d;\n"}},
+         "error",
+         20,
+         "song.mml",
+         2,
+         6,
+         1,
+         "P: e M1 f;",
+         "\n%/song.mml(2)\nP: e M1 f;\n         ^\n[Error 020] 数値が範囲外です\n"},
+        {"after the include the song's own places again",
+         {{"song.mml", "N:inc.mml;\nP: c @300;\n"}, {"inc.mml", "P: d;\n"}},
+         "error",
+         20,
+         "song.mml",
+         2,
+         9,
+         1,
+         "P: c @300;",
+         "\n%/song.mml(2)\nP: c @300;\n        ^\n[Error 020] 数値が範囲外です\n"},
+    };
+    return cases;
+}
+
+void layOut(const ScratchDir& dir, const IncludedFault& c) {
+    for (const auto& [name, text] : c.files) {
+        dir.write(name, text);
+    }
+}
+
+TEST(MessageFormat, ReportsOnIncludedTextNameTheIncludedFile) {
+    for (const IncludedFault& c : includedFaults()) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        layOut(dir, c);
+        e2e::RunResult json = zarvo(dir.path(), {"--message-format=json", "song.mml"});
+        const std::vector<std::string> lines = linesOf(json.out);
+        ASSERT_EQ(lines.size(), 1u) << json.out;
+        const nlohmann::json report = nlohmann::json::parse(lines[0]);
+        EXPECT_EQ(report.at("severity"), c.severity);
+        EXPECT_EQ(report.at("code"), c.code);
+        EXPECT_EQ(report.at("file"), dir.file(c.file));
+        EXPECT_EQ(report.at("line"), c.line);
+        EXPECT_EQ(report.at("column"), c.column);
+        EXPECT_EQ(report.at("length"), c.length);
+        EXPECT_EQ(report.at("source"), c.source);
+
+        e2e::RunResult gcc = zarvo(dir.path(), {"--message-format=gcc", "song.mml"});
+        EXPECT_EQ(gcc.out.rfind(dir.file(c.file) + ":" + std::to_string(c.line) + ":" +
+                                    std::to_string(c.column) + ": " + c.severity + ": ",
+                                0),
+                  0u)
+            << gcc.out;
+        EXPECT_EQ(linesOf(gcc.out).size(), 1u) << gcc.out;
+        EXPECT_EQ(gcc.status, json.status);
+    }
+}
+
+TEST(MessageFormat, TheConsoleShowsReportsOnIncludedTextAsBefore) {
+    for (const IncludedFault& c : includedFaults()) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        layOut(dir, c);
+        e2e::RunResult r = zarvo(dir.path(), {"song.mml"}, {"NO_COLOR=1"});
+        std::string expected = c.console;
+        for (std::size_t at = expected.find('%'); at != std::string::npos;
+             at = expected.find('%', at)) {
+            expected.replace(at, 1, dir.path());
+        }
+        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
     }
 }
 

@@ -109,6 +109,20 @@ TEST(Diagnostics, AnIncludedFileIsReadAsTheEditorHasIt) {
     EXPECT_FALSE(session.songs.exists("song.MID"));
 }
 
+// A fault in text that the song's include brings in stands at the N
+// statement that includes it, and names the included file and its own line
+// there (not the song's line the include sits on).
+TEST(Diagnostics, AFaultInAnIncludedFileNamesThatFileAndItsLine) {
+    Session session;
+    session.start();
+    session.songs.write("drums.mml", "P: c\n  d V300;\n");
+    const json diagnostics = diagnosticsOf(session, "P: e;\n  N:drums.mml;\nP: f;\n");
+    ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+    EXPECT_EQ(diagnostics[0]["code"], "E020");
+    EXPECT_EQ(diagnostics[0]["message"], "drums.mml(2): 数値が範囲外です");
+    EXPECT_EQ(diagnostics[0]["range"], range(1, 4, 1, 13));
+}
+
 TEST(Diagnostics, ATextChangeCompilesTheSongsThatIncludeIt) {
     Session session;
     session.start();

@@ -76,6 +76,24 @@ TEST(InputFaults, FifoAsInclude) {
               (std::set<std::string>{"part.mml", "song.MID", "song.mml"}));
 }
 
+// A fault in a FIFO's text, reported for an editor: the FIFO is not opened
+// again for its line (that would wait for a writer that has gone), so the
+// report keeps the song's place.
+TEST(InputFaults, FaultInAFifoIncludeForAnEditor) {
+    ScratchDir dir;
+    dir.write("song.mml", "N:part.mml;\n");
+    ASSERT_EQ(::mkfifo(dir.file("part.mml").c_str(), 0600), 0);
+    std::thread writer([&dir] {
+        std::ofstream fifo(dir.file("part.mml"), std::ios::binary);
+        fifo << "P1: c V300;\n";
+    });
+    const e2e::RunResult r = zarvo(dir.path(), {"--check", "--message-format=gcc", "song.mml"});
+    writer.join();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind(dir.file("song.mml") + ":1:", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("error: [E020]"), std::string::npos) << r.out;
+}
+
 // An endless input fails with a message when its copy cannot grow further
 // (here the file size limit; elsewhere the 2 GB a stream can hold).
 TEST(InputFaults, EndlessSourceFailsWithAMessage) {

@@ -6,16 +6,12 @@
 #include "control/extended_commands.h"
 #include "lsp/command_help.h"
 #include "lsp/song_outline.h"
+#include "source/lexical.h"
 
 namespace {
 
-bool isKeywordByte(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-}
-
-bool isNameByte(char ch) {
-    return isKeywordByte(ch) || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '#' ||
-           ch == '&' || ch == '!' || ch == '%' || ch == '$';
+bool isAsciiWordChar(char ch) {
+    return isAsciiLetter(ch) || isAsciiDigit(ch);
 }
 
 void addSymbolItems(CompletionAnswer& answer, const Workspace& workspace, const std::string& path,
@@ -71,7 +67,7 @@ CompletionAnswer completionAt(const Workspace& workspace, const std::string& pat
             return answer;
         }
         std::size_t start = offset;
-        while (start > comma + 1 && isNameByte(text[start - 1])) {
+        while (start > comma + 1 && isWordByte(text[start - 1])) {
             --start;
         }
         answer.replaced = {start, offset};
@@ -82,12 +78,12 @@ CompletionAnswer completionAt(const Workspace& workspace, const std::string& pat
         return answer;
     }
     std::size_t start = offset;
-    while (start > statement->body.start && isNameByte(text[start - 1])) {
+    while (start > statement->body.start && isWordByte(text[start - 1])) {
         --start;
     }
     const char before = start > statement->body.start ? text[start - 1] : '\0';
     if (before == '*') {
-        while (start < offset && !isKeywordByte(text[start])) {
+        while (start < offset && !isAsciiWordChar(text[start])) {
             ++start;
         }
         answer.replaced = {start, offset};

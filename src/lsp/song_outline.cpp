@@ -4,42 +4,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "source/lexical.h"
+
 namespace {
 
 constexpr std::size_t DetailLength = 60;
 
-bool isBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-bool isLetter(char ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-
-bool isDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
 char upper(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-// The bytes of a word as the compiler's readWord takes them.
-bool isWordByte(char ch) {
-    switch (ch) {
-        case '/':
-        case '-':
-        case '.':
-        case '_':
-        case '#':
-        case '&':
-        case '!':
-        case '%':
-        case '$':
-            return true;
-        default:
-            return isLetter(ch) || isDigit(ch);
-    }
+    return static_cast<char>(upperAscii(ch));
 }
 
 // The characters that are commands of a part by themselves (letters are
@@ -87,7 +59,7 @@ TextSpan wordAt(std::string_view text, std::size_t at, std::size_t end) {
 TextSpan digitsAt(std::string_view text, std::size_t at, std::size_t end) {
     at = skipBlanks(text, at, end);
     std::size_t stop = at;
-    while (stop < end && isDigit(text[stop])) {
+    while (stop < end && isAsciiDigit(text[stop])) {
         ++stop;
     }
     return {at, stop};
@@ -281,13 +253,14 @@ std::vector<MusicPiece> scanMusic(std::string_view text, TextSpan span) {
         } else if (ch == '*') {
             piece.kind = PieceKind::ExtendedCommand;
             std::size_t stop = at + 1;
-            while (stop < end && (isLetter(text[stop]) || isDigit(text[stop]))) {
+            while (stop < end && (isAsciiLetter(text[stop]) || isAsciiDigit(text[stop]))) {
                 ++stop;
             }
             piece.span.end = stop;
             piece.key = "*" + std::string(text.substr(at + 1, stop - at - 1));
-        } else if (ch == '@' && (at + 1 >= end || isDigit(text[at + 1]) || text[at + 1] == '-' ||
-                                 text[at + 1] == '+' || isBlank(text[at + 1]))) {
+        } else if (ch == '@' &&
+                   (at + 1 >= end || isAsciiDigit(text[at + 1]) || text[at + 1] == '-' ||
+                    text[at + 1] == '+' || isBlank(text[at + 1]))) {
             // The program change: '@' and a number, which is its argument.
             piece.kind = PieceKind::PrefixedCommand;
             piece.key = "@";
@@ -305,12 +278,12 @@ std::vector<MusicPiece> scanMusic(std::string_view text, TextSpan span) {
             const TextSpan name = wordAt(text, at + 1, end);
             piece.span.end = std::max(name.end, at + 1);
             piece.key = foldedName(slice(text, name));
-        } else if (isLetter(ch) || isCommandSign(ch)) {
+        } else if (isAsciiLetter(ch) || isCommandSign(ch)) {
             piece.kind = PieceKind::Command;
             piece.key = std::string{upper(ch)};
         } else {
             std::size_t stop = at + 1;
-            while (stop < end && !isLetter(text[stop]) && !isCommandSign(text[stop]) &&
+            while (stop < end && !isAsciiLetter(text[stop]) && !isCommandSign(text[stop]) &&
                    text[stop] != ':' && text[stop] != '"' && text[stop] != '*' &&
                    text[stop] != '@' && text[stop] != '\\' && text[stop] != '\'') {
                 ++stop;

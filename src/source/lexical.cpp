@@ -16,27 +16,6 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-namespace {
-
-bool isWordByte(int ch) {
-    switch (ch) {
-        case '/':
-        case '-':
-        case '.':
-        case '_':
-        case '#':
-        case '&':
-        case '!':
-        case '%':
-        case '$':
-            return true;
-        default:
-            return isAsciiLetter(ch) || isAsciiDigit(ch);
-    }
-}
-
-}  // namespace
-
 // The scans below take blanks as plain bytes without looking.
 static_assert(TempStream::FirstPlainByte <= '\t');
 

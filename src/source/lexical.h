@@ -21,6 +21,24 @@ constexpr bool isAsciiLetter(int ch) {
 constexpr bool isAsciiDigit(int ch) {
     return ch >= '0' && ch <= '9';
 }
+// The bytes of a word (a macro's or a label's name, a file name): letters,
+// digits and / - . _ # & ! % $.
+constexpr bool isWordByte(int ch) {
+    switch (ch) {
+        case '/':
+        case '-':
+        case '.':
+        case '_':
+        case '#':
+        case '&':
+        case '!':
+        case '%':
+        case '$':
+            return true;
+        default:
+            return isAsciiLetter(ch) || isAsciiDigit(ch);
+    }
+}
 // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
 constexpr bool isLeadByte(int ch) {
     return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);

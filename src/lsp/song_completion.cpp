@@ -16,22 +16,13 @@ bool isAsciiWordChar(char ch) {
 
 void addSymbolItems(CompletionAnswer& answer, const Workspace& workspace, const std::string& path,
                     const std::string& text, SymbolKind kind) {
-    std::vector<std::string> files{path};
-    if (!path.empty()) {
-        files = workspace.songFiles(path);
-    }
-    for (const std::string& file : files) {
-        const std::optional<std::string> fileText =
-            file == path ? std::optional<std::string>(text) : workspace.textOf(file);
-        if (!fileText) {
-            continue;
-        }
-        const SongOutline outline = scanSong(*fileText);
+    for (const SongFileText& file : workspace.songTexts(path, text)) {
+        const SongOutline outline = scanSong(file.text);
         for (const SymbolMention& mention : outline.mentions) {
             if (!mention.definition || mention.kind != kind) {
                 continue;
             }
-            const std::string name = spanText(*fileText, mention.span);
+            const std::string name = spanText(file.text, mention.span);
             const bool known = std::any_of(
                 answer.items.begin(), answer.items.end(),
                 [&](const CompletionItem& item) { return foldedName(item.label) == mention.key; });
@@ -43,7 +34,7 @@ void addSymbolItems(CompletionAnswer& answer, const Workspace& workspace, const 
             item.label = kind == SymbolKind::NumberedMacro ? mention.key : name;
             item.kind = kind == SymbolKind::Label ? CompletionKind::Label : CompletionKind::Macro;
             if (statement != nullptr) {
-                item.detail = shortened(spanText(*fileText, musicOf(*fileText, *statement)));
+                item.detail = shortened(spanText(file.text, musicOf(file.text, *statement)));
             }
             answer.items.push_back(std::move(item));
         }

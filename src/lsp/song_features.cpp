@@ -74,22 +74,13 @@ std::vector<Definition> findDefinitions(const Workspace& workspace, const std::s
                                         const std::string& text, SymbolKind kind,
                                         const std::string& key) {
     std::vector<Definition> found;
-    std::vector<std::string> files{path};
-    if (!path.empty()) {
-        files = workspace.songFiles(path);
-    }
-    for (const std::string& file : files) {
-        const std::optional<std::string> fileText =
-            file == path ? std::optional<std::string>(text) : workspace.textOf(file);
-        if (!fileText) {
-            continue;
-        }
-        const SongOutline outline = scanSong(*fileText);
+    for (const SongFileText& file : workspace.songTexts(path, text)) {
+        const SongOutline outline = scanSong(file.text);
         for (const SymbolMention& mention : outline.mentions) {
             if (mention.definition && mention.kind == kind && mention.key == key) {
                 const Statement* statement = statementAt(outline, mention.span.start);
                 found.push_back(
-                    {file, *fileText, statement ? *statement : Statement{}, mention.span});
+                    {file.path, file.text, statement ? *statement : Statement{}, mention.span});
             }
         }
     }
@@ -227,18 +218,10 @@ std::vector<FilePlace> referencesAt(const Workspace& workspace, const std::strin
     const std::string key = kind == SymbolKind::IncludeFile
                                 ? workspace.resolveInclude(path, mention->key)
                                 : mention->key;
-    std::vector<std::string> files{path};
-    if (!path.empty()) {
-        files = workspace.songFiles(path);
-    }
     std::vector<FilePlace> places;
-    for (const std::string& file : files) {
-        const std::optional<std::string> fileText =
-            file == path ? std::optional<std::string>(text) : workspace.textOf(file);
-        if (!fileText) {
-            continue;
-        }
-        for (const SymbolMention& other : scanSong(*fileText).mentions) {
+    for (const SongFileText& song : workspace.songTexts(path, text)) {
+        const std::string& file = song.path;
+        for (const SymbolMention& other : scanSong(song.text).mentions) {
             if (other.kind != kind || (other.definition && !withDefinitions)) {
                 continue;
             }

@@ -183,6 +183,22 @@ std::vector<std::string> Workspace::includeClosure(const std::string& path) cons
     return files;
 }
 
+std::vector<SongFileText> Workspace::songTexts(const std::string& path,
+                                               const std::string& text) const {
+    if (path.empty()) {
+        return {{path, text}};
+    }
+    std::vector<SongFileText> texts;
+    for (const std::string& file : songFiles(path)) {
+        if (file == path) {
+            texts.push_back({file, text});
+        } else if (std::optional<std::string> fileText = textOf(file)) {
+            texts.push_back({file, std::move(*fileText)});
+        }
+    }
+    return texts;
+}
+
 std::vector<std::string> Workspace::songFiles(const std::string& path) const {
     std::vector<std::string> files = includeClosure(path);
     // The songs that may include this file: the open documents, and the

@@ -20,6 +20,11 @@ struct OpenDocument {
 std::string pathOfUri(const std::string& uri);
 std::string uriOfPath(const std::string& path);
 
+struct SongFileText {
+    std::string path;
+    std::string text;
+};
+
 class Workspace {
   public:
     OpenDocument& open(const std::string& uri, std::string text, int version);
@@ -40,6 +45,10 @@ class Workspace {
     // and the closures of the open documents and of the sources beside it
     // that include it.
     std::vector<std::string> songFiles(const std::string& path) const;
+    // The song's files (songFiles) with their texts, `text` standing for
+    // `path` itself (the document as the editor has it; a new buffer, with no
+    // path, is a song of its own). Files that cannot be read are left out.
+    std::vector<SongFileText> songTexts(const std::string& path, const std::string& text) const;
     // The texts of the open documents by path, for a compile.
     std::map<std::string, std::string> openTexts() const;
 

@@ -8,15 +8,11 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "support/text_files.h"
 
 namespace {
 
 const std::string ShownDirectory = "/home/me/songs/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The text with every mention of the scratch directory shown as the
 // document's.

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/text_files.h"
 
 namespace {
 
 const std::string ShownDirectory = "/home/me/songs/";
 const std::string Song = "P: c o10 d;\n";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string asShown(std::string text, const ScratchDir& dir) {
     const std::string real = dir.path() + "/";

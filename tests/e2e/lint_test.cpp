@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ namespace fs = std::filesystem;
 e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {}) {
     return e2e::run(ZARVO_BINARY, args, dir, "", env);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // Every slip of the table once, each on its own line.

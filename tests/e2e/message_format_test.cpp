@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/text_files.h"
 
 namespace {
 
 e2e::RunResult zarvo(const std::string& dir, const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {}) {
     return e2e::run(ZARVO_BINARY, args, dir, "", env);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // One report of a song: where it points and the line it points into.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ void install(const ScratchDir& dir, const std::string& name, const std::string& 
     ::mkdir(dir.file("bin").c_str(), 0755);
     dir.write("bin/" + name, script);
     ::chmod(dir.file("bin/" + name).c_str(), 0755);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 const std::string NoPlayer =

@@ -16,6 +16,7 @@
 
 #include "lsp/lsp_session.h"
 #include "lsp/message_framing.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ using lsp_test::range;
 
 // A guard against a server that never answers, not a measure of speed.
 constexpr int GiveUpMilliseconds = 20000;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ServerProcess {
   public:

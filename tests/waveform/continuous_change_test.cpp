@@ -12,6 +12,7 @@
 #include "core/run_settings.h"
 #include "core/run_state.h"
 #include "part/event_sink.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ const char* const Range = "[Error 020] 数値が範囲外です\n";
 const char* const Syntax = "[Error 033] 文法が違います\n";
 const char* const Missing = "[Error 007] 数値が指定されていません\n";
 const char* const NoWaveform = "[Error 028] 波形が定義されていません\n";
-
-std::vector<std::string> linesOf(const std::string& dump) {
-    std::vector<std::string> lines;
-    std::istringstream in(dump);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The first n lines and the last m lines of a dump, "..." between them.
 std::string headAndTail(const std::string& dump, std::size_t n, std::size_t m) {

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "core/console_texts.h"
 #include "core/message_language.h"
@@ -17,19 +16,12 @@
 #include "core/stage_hooks.h"
 #include "platform/system.h"
 
-std::int16_t lastErrorCode = 0;
-
 namespace {
 
 constexpr std::size_t ReportLineSize = 512;
 
-long shownReports = 0;
-long omittedReports = 0;
-// What each shown report said and where, hashed: a report made again at the
-// same place is passed over (every pass of a repeat reads the same bytes
-// again and meets the same fault there). At most MaxShownReports keys, so a
-// collision of 64-bit hashes is out of reach.
-std::unordered_set<std::uint64_t> shownReportKeys;
+// The shown reports' keys (RunState::shownReportKeys) are at most
+// MaxShownReports, so a collision of 64-bit hashes is out of reach.
 
 struct KeyHash {
     std::uint64_t value = 0xcbf29ce484222325;  // FNV-1a
@@ -127,15 +119,15 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
 // A place the caller finds itself stands for the one the stage would find.
 bool report(Severity severity, int code, const std::string& text, const std::string& details = "",
             const std::function<ReportPlace()>* given = nullptr) {
-    if (shownReports >= MaxShownReports) {
-        ++omittedReports;
+    if (runState.shownReports >= MaxShownReports) {
+        ++runState.omittedReports;
         return false;
     }
     const std::uint64_t said = reportKey(severity, code, text, details);
     ReportPlaceIdentity identity{};
     const bool identified = given == nullptr && stageHooks.identifyReportPlace != nullptr &&
                             stageHooks.identifyReportPlace(identity);
-    if (identified && shownReportKeys.contains(identityKey(said, identity))) {
+    if (identified && runState.shownReportKeys.contains(identityKey(said, identity))) {
         return false;
     }
     const ReportPlace place = given != nullptr                     ? (*given)()
@@ -144,11 +136,11 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     // A place without a column is no byte of the source (the command line,
     // a file as a whole): such reports are all shown.
     if (identified) {
-        shownReportKeys.insert(identityKey(said, identity));
-    } else if (place.column > 0 && !shownReportKeys.insert(placeKey(said, place)).second) {
+        runState.shownReportKeys.insert(identityKey(said, identity));
+    } else if (place.column > 0 && !runState.shownReportKeys.insert(placeKey(said, place)).second) {
         return false;
     }
-    ++shownReports;
+    ++runState.shownReports;
     Report r;
     r.severity = severity;
     r.code = code;
@@ -166,17 +158,17 @@ bool report(Severity severity, int code, const std::string& text, const std::str
 // Once MaxShownReports have been shown a report is only counted, without
 // filling in its text: a repeat can make tens of millions of them.
 bool onlyCounted() {
-    if (shownReports < MaxShownReports) {
+    if (runState.shownReports < MaxShownReports) {
         return false;
     }
-    ++omittedReports;
+    ++runState.omittedReports;
     return true;
 }
 
 bool reportErrorText(ErrorCode code, const std::string& text, const std::string& details = "") {
     const int number = static_cast<int>(code);
     const bool shown = report(Severity::Error, number, text, details);
-    lastErrorCode = static_cast<std::int16_t>(number);
+    runState.lastErrorCode = static_cast<std::int16_t>(number);
     return shown;
 }
 
@@ -199,7 +191,7 @@ std::string joinedDetails(const std::string& details) {
 
 void reportError(ErrorCode code, ...) {
     if (onlyCounted()) {
-        lastErrorCode = static_cast<std::int16_t>(code);
+        runState.lastErrorCode = static_cast<std::int16_t>(code);
         return;
     }
     std::va_list arguments;
@@ -245,12 +237,12 @@ void reportLint(LintCode code, const std::function<ReportPlace()>& locate) {
 }
 
 void closeReports() {
-    if (omittedReports > 0) {
+    if (runState.omittedReports > 0) {
         // Not a report: in the one-line formats it stays out of their lines.
         std::fprintf(settings().messageFormat == MessageFormat::Console ? stdout : stderr,
-                     consoleText(ConsoleText::OmittedReports), omittedReports);
+                     consoleText(ConsoleText::OmittedReports), runState.omittedReports);
     }
-    shownReports = 0;
-    omittedReports = 0;
-    shownReportKeys.clear();
+    runState.shownReports = 0;
+    runState.omittedReports = 0;
+    runState.shownReportKeys.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "core/message_language.h"
 #include "core/report.h"
+#include "core/run_state.h"
 
 // The codes by name; the number is what the message tables and the reports
 // show, so the values never change.
@@ -99,9 +100,6 @@ constexpr int LintCount = 7;
 // One past the highest code: the size of each message table.
 constexpr int ErrorCount = static_cast<int>(ErrorCode::CannotWriteMidiFile) + 1;
 constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1;
-
-// 0 while no error has been reported, else the number of the last one.
-extern std::int16_t lastErrorCode;
 
 // Shows the source location, then "[Error %.3d] %s\n" with the code's text
 // filled from the arguments (a const char* for "%s", an int for "%c"); in the

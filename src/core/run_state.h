@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -32,6 +33,15 @@ struct RunState {
     // Every file the run has opened as input (the source, its includes, the
     // imported MIDI files), so that the output never takes the place of one.
     std::vector<platform::FileIdentity> inputFiles;
+    // 0 while no error has been reported, else the number of the last one.
+    std::int16_t lastErrorCode = 0;
+    // The run's reports: how many were shown, how many only counted past
+    // MaxShownReports, and a hash of what each shown one said and where, so
+    // that a report made again at the same place (every pass of a repeat
+    // reads the same bytes again) is passed over.
+    long shownReports = 0;
+    long omittedReports = 0;
+    std::unordered_set<std::uint64_t> shownReportKeys;
 };
 
 // True when path (links followed) leads to one of the run's inputFiles.

@@ -94,7 +94,7 @@ int setUp(int argc, char** argv) {
 
     runState.sourceReader = new SourceReader();
     runState.workStream = new TempStream();
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         return exit_status::Fatal;
     }
     if (!deriveFileNames()) {
@@ -113,7 +113,7 @@ int setUp(int argc, char** argv) {
     if (runSettings.showsProgress()) {
         std::printf(consoleText(ConsoleText::Reading), runSettings.sourceName.c_str());
     }
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         return exit_status::Fatal;
     }
     createLabelTable();
@@ -172,7 +172,6 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     resetRunSettings();
     runState.sourceMap = sourceMap;
     runState.includedText = sourceMap != nullptr ? &sourceMap->included : nullptr;
-    lastErrorCode = 0;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
 

@@ -17,11 +17,11 @@ int statusAfterPass(int result, int failedStatus) {
         return failedStatus;
     }
     if (runSettings.hasFlag(run_flags::ignoreErrors)) {
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
-    return lastErrorCode != 0 ? failedStatus : exit_status::Success;
+    return runState.lastErrorCode != 0 ? failedStatus : exit_status::Success;
 }
 
 int statusAfterWriter() {
-    return lastErrorCode != 0 ? exit_status::Fatal : exit_status::Success;
+    return runState.lastErrorCode != 0 ? exit_status::Fatal : exit_status::Success;
 }

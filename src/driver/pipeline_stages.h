@@ -45,7 +45,7 @@ template <class Stage>
 int runPass(int failedStatus, void (*afterRun)() = nullptr) {
     auto stage = std::make_unique<Stage>();
     startStage(stage);
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         endStage(stage);
         return exit_status::Fatal;
     }
@@ -63,7 +63,7 @@ template <class Writer>
 int runWriter() {
     auto writer = std::make_unique<Writer>();
     startStage(writer);
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         endStage(writer);
         return exit_status::Fatal;
     }

@@ -78,7 +78,7 @@ void SmfWriter::run() {
     // it) is not put in place. One that could not be written out completely
     // ends the run like any other page that cannot be written. Neither is
     // announced as finished.
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         return;
     }
     if (!output->commitReplacement()) {

@@ -69,8 +69,8 @@ int Preprocessor::run() {
         return 1;
     }
     expander = std::make_unique<PartLineExpander>(*reader);
-    if (lastErrorCode != 0) {
-        return lastErrorCode;
+    if (runState.lastErrorCode != 0) {
+        return runState.lastErrorCode;
     }
     runState.passNumber = 1;
     runState.currentLine = 1;

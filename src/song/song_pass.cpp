@@ -43,7 +43,7 @@ std::int16_t SongPass::run() {
     stream->lineOffset = 0;
 
     context = std::make_unique<SongContext>();
-    if (!context->isReady() || lastErrorCode != 0) {
+    if (!context->isReady() || runState.lastErrorCode != 0) {
         context.reset();
         delete runState.trackStore;
         runState.trackStore = nullptr;

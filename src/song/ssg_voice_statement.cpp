@@ -72,7 +72,7 @@ void writeEnvelope(TempStream& in, WaveformCodeWriter& writer) {
 }  // namespace
 
 std::int16_t handleSsgVoice(SongContext& song, TempStream& in) {
-    const std::int16_t errorBefore = lastErrorCode;
+    const std::int16_t errorBefore = runState.lastErrorCode;
     const std::int16_t voice = readNumber(in);
     if (voice < FirstVoice || voice > LastVoice) {
         reportError(ErrorCode::OutOfRange);

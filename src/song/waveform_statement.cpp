@@ -149,7 +149,7 @@ void readElements(FileStream& in, WaveformCodeWriter& writer) {
 }  // namespace
 
 void defineWaveform(SongContext& song, FileStream& in) {
-    const std::int16_t errorBefore = lastErrorCode;
+    const std::int16_t errorBefore = runState.lastErrorCode;
     const std::int16_t n = readNumber(in);
     if (n < 0 || n >= WaveformCount) {
         reportError(ErrorCode::OutOfRange);

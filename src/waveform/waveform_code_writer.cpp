@@ -86,7 +86,7 @@ WaveformCodeWriter startWaveformCode(WaveformDefinition& definition, std::int16_
 }
 
 void markAfterErrors(WaveformDefinition& definition, std::int16_t lastErrorBefore) {
-    if (lastErrorCode != 0) {
+    if (runState.lastErrorCode != 0) {
         definition.unit = lastErrorBefore == 0 ? UnitAfterError : UnitAfterEarlierError;
     }
 }

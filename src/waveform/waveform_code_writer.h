@@ -46,7 +46,7 @@ struct WaveformCodeWriter {
 // writer of its code.
 WaveformCodeWriter startWaveformCode(WaveformDefinition& definition, std::int16_t unit);
 
-// After a statement that reported an error (lastErrorCode not 0) the
+// After a statement that reported an error (runState.lastErrorCode not 0) the
 // definition cannot be played: its unit becomes -1 when lastErrorBefore (the
-// lastErrorCode when the statement began) was 0, else -2.
+// runState.lastErrorCode when the statement began) was 0, else -2.
 void markAfterErrors(WaveformDefinition& definition, std::int16_t lastErrorBefore);

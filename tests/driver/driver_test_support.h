@@ -84,10 +84,10 @@ class DriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
     void TearDown() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
 };

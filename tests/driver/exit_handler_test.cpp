@@ -26,7 +26,7 @@ TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
     runState.sourceReader = new SourceReader();
     runState.workStream = new TempStream();
     createLabelTable();
-    ASSERT_EQ(lastErrorCode, 0);
+    ASSERT_EQ(runState.lastErrorCode, 0);
     ASSERT_NE(runState.labelTable, nullptr);
     EXPECT_EQ(runState.labelTable->labelCount, 0);
     EXPECT_EQ(runState.labelTable->jumpCount, 0);

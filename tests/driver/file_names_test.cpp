@@ -53,7 +53,7 @@ TEST_F(FileNamesTest, CompletedNames) {
         EXPECT_TRUE(ok);
         EXPECT_EQ(runSettings.sourceName, inCurrentDirectory(c.expectedSource));
         EXPECT_EQ(runSettings.outputName, inCurrentDirectory(c.expectedOutput));
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F(FileNamesTest, MissingSourceName) {
     bool ok = true;
     EXPECT_EQ(derive(ok), "[Error 004] ファイル名が指定されていません\n");
     EXPECT_FALSE(ok);
-    EXPECT_EQ(lastErrorCode, 4);
+    EXPECT_EQ(runState.lastErrorCode, 4);
 }
 
 TEST_F(FileNamesTest, NamesThatDoNotFitAreInvalid) {
@@ -78,13 +78,13 @@ TEST_F(FileNamesTest, NamesThatDoNotFitAreInvalid) {
     };
     for (const Case& c : cases) {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         runSettings.sourceName = c.source;
         runSettings.outputName = c.output;
         bool ok = true;
         EXPECT_EQ(derive(ok), "[Error 003] ファイル名\"" + c.printedName + "\"が無効です\n");
         EXPECT_FALSE(ok);
-        EXPECT_EQ(lastErrorCode, 3);
+        EXPECT_EQ(runState.lastErrorCode, 3);
     }
 
     resetRunSettings();

@@ -104,7 +104,7 @@ TEST_F(OptionsTest, OptionWordsTable) {
         resetRunSettings();
         EXPECT_EQ(parseWords(splitWords(c.words)), c.printed);
         EXPECT_EQ(changedSettings(runSettings), c.settings);
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
     }
 }
 

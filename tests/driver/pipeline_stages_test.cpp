@@ -23,14 +23,14 @@ class FakeStage {
     FakeStage() {
         journal += "create ";
         if (plan.errorWhenCreated) {
-            lastErrorCode = 6;
+            runState.lastErrorCode = 6;
         }
     }
     ~FakeStage() { journal += "destroy "; }
     int run() {
         journal += "run ";
         if (plan.errorWhileRunning) {
-            lastErrorCode = 20;
+            runState.lastErrorCode = 20;
         }
         return plan.result;
     }
@@ -60,13 +60,13 @@ TEST_F(PipelineStagesTest, PassStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.journal);
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         runSettings.runFlags = c.ignoreErrors ? run_flags::ignoreErrors : 0;
         plan = c.plan;
         journal.clear();
         EXPECT_EQ(runPass<FakeStage>(exit_status::Pass1Failed, noteAfterRun), c.status);
         EXPECT_EQ(journal, c.journal);
-        EXPECT_EQ(lastErrorCode, c.lastError);
+        EXPECT_EQ(runState.lastErrorCode, c.lastError);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(PipelineStagesTest, WriterStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.journal);
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         plan = c.plan;
         journal.clear();
         EXPECT_EQ(runWriter<FakeStage>(), c.status);

@@ -86,4 +86,49 @@ TEST_F(ReportSinkTest, EveryFormatHandsOverTheSameRecords) {
         << console;
 }
 
+// The language server's child, the browser module and these tests compile
+// one song after another in one process: what one run reported, or what was
+// reported between runs, must not change the status or the reports of the
+// next run.
+TEST_F(ReportSinkTest, EachRunStartsWithNoReportsBehindIt) {
+    const std::string faulty = "P3: c4 @300;\n";
+    const std::string clean = "P: c4;\n";
+    struct Case {
+        const char* name;
+        long reportedBetween;  // errors reported outside a run, between the two
+        std::string first;
+        std::string second;
+        int status;
+        std::vector<int> codes;
+    };
+    const std::vector<Case> cases = {
+        {"an error does not fail the next run", 0, faulty, clean, 0, {}},
+        {"the same fault at the same place is shown again", 0, faulty, faulty, 2, {20}},
+        {"reports made between runs count for none of them",
+         MaxShownReports,
+         faulty,
+         faulty,
+         2,
+         {20}},
+        {"an error made between runs fails none of them", 1, clean, clean, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        compile(c.first, {});
+        testing::internal::CaptureStdout();
+        for (long i = 0; i < c.reportedBetween; ++i) {
+            reportErrorWithDetails(ErrorCode::OutOfMemory, "");
+        }
+        testing::internal::GetCapturedStdout();
+        reports.clear();
+        EXPECT_EQ(compile(c.second, {}), c.status) << console;
+        std::vector<int> codes;
+        for (const Report& r : reports) {
+            codes.push_back(r.code);
+        }
+        EXPECT_EQ(codes, c.codes) << console;
+        EXPECT_EQ(console.find("省略"), std::string::npos) << console;
+    }
+}
+
 }  // namespace

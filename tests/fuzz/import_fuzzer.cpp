@@ -40,7 +40,7 @@ constexpr std::size_t OptionBytes = 2;
 // writer's status (a fatal stop anywhere gives 255).
 int importAndWrite(const std::string& input, int part, std::uint8_t filter) {
     resetRunSettings();
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     runSettings.workDirectory = fuzz::workDirectory + "/";
     runSettings.outputName = fuzz::workDirectory + "/song.MID";
     volatile int status = 255;
@@ -54,7 +54,7 @@ int importAndWrite(const std::string& input, int part, std::uint8_t filter) {
         endStage(song);
         // The file's problems are reported and passed over; the writer must
         // still read whatever the import stored, as with /IE.
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         status = runWriter<SmfWriter>();
     }
     runExitHandler();

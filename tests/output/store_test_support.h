@@ -20,12 +20,12 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         runSettings.workDirectory = dir.path() + "/";
     }
     void TearDown() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
 
     ScratchDir dir;

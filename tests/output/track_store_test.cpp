@@ -180,7 +180,7 @@ TEST_F(TrackStoreTest, DeltaTimesTakeOneToFourBytes) {
         EXPECT_EQ(hexBytes(w.buffer, static_cast<std::size_t>(w.nextPosition % 256)), c.bytes)
             << c.delta;
     }
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
 }
 
 TEST_F(TrackStoreTest, DeltaBeyondFourBytesIsReportedAndLimited) {

@@ -49,14 +49,14 @@ TEST_F(MacroTableTest, PoolSizes) {
         EXPECT_EQ(table.blockChain[MacroBlockCount - 1], FreeBlock);
         EXPECT_EQ(table.firstBlock[MacroCount - 1], NoBlock);
     }
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
 
     ::testing::internal::CaptureStdout();
     MacroTable none(SmallestMacroPool - 1);
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[Error 006] メモリが足りません\n");
     EXPECT_FALSE(none.usable());
-    EXPECT_EQ(lastErrorCode, 6);
+    EXPECT_EQ(runState.lastErrorCode, 6);
 }
 
 TEST_F(MacroTableTest, ARedefinedMacroFreesItsBlocks) {
@@ -80,7 +80,7 @@ TEST_F(MacroTableTest, ARedefinedMacroFreesItsBlocks) {
     EXPECT_EQ(chain(table, FirstNamedMacro), (std::vector<int>{1, 2}));
     EXPECT_EQ(table.findNamedMacro("nAME"), FirstNamedMacro);
     EXPECT_EQ(table.findNamedMacro("Nam"), -1);
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
 }
 
 // 800 texts of 79 characters and their ';' take all 1600 blocks of 40 bytes.
@@ -94,29 +94,29 @@ TEST_F(MacroTableTest, ThePoolRunsOut) {
     for (int i = 0; i < NumberedMacroCount; ++i) {
         table.defineNumberedMacro(reader(), i);
     }
-    ASSERT_EQ(lastErrorCode, 0);
+    ASSERT_EQ(runState.lastErrorCode, 0);
     ::testing::internal::CaptureStdout();
     table.defineNamedMacro(reader(), "full");
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "[Error 010] マクロ用のメモリが足りません\n");
-    EXPECT_EQ(lastErrorCode, 10);
+    EXPECT_EQ(runState.lastErrorCode, 10);
     EXPECT_FALSE(table.isDefined(FirstNamedMacro));
     EXPECT_EQ(table.findNamedMacro("full"), FirstNamedMacro);  // the name stays
 
     // A shorter redefinition frees a block: a short text fits in it, but a
     // longer one fails half-way and leaves that block free again.
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     texts("s;" + std::string(45, 'z') + ";");
     table.defineNumberedMacro(reader(), 5);
     EXPECT_EQ(chain(table, 5), (std::vector<int>{10}));
     EXPECT_EQ(table.blockChain[11], FreeBlock);
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
     ::testing::internal::CaptureStdout();
     table.defineNamedMacro(reader(), "full");
     std::fflush(stdout);
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(lastErrorCode, 10);
+    EXPECT_EQ(runState.lastErrorCode, 10);
     EXPECT_FALSE(table.isDefined(FirstNamedMacro));
     EXPECT_EQ(table.blockChain[11], FreeBlock);
 }

@@ -42,7 +42,7 @@ TEST_F(PartLineExpanderTest, ReferencesAreReplacedByTheirTexts) {
         SetUp();
         const std::string out = runPass1(c.source);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(lastErrorCode, 0) << out;
+        EXPECT_EQ(runState.lastErrorCode, 0) << out;
         EXPECT_EQ(workFile(), c.work);
     }
 }
@@ -68,7 +68,7 @@ TEST_F(PartLineExpanderTest, ArgumentParts) {
         TearDown();
         SetUp();
         runPass1(define + c.source);
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
         const std::string work = workFile();
         const std::size_t body = work.find("P1:<C3>");
         ASSERT_NE(body, std::string::npos) << work;
@@ -90,7 +90,7 @@ TEST_F(PartLineExpanderTest, CommentsExtendedCommandsAndBars) {
         TearDown();
         SetUp();
         runPass1(c.source);
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
         EXPECT_EQ(workFile(), c.work);
     }
 }
@@ -116,7 +116,7 @@ TEST_F(PartLineExpanderTest, BadReferences) {
         SetUp();
         runPass1(c.source);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(lastErrorCode, c.error);
+        EXPECT_EQ(runState.lastErrorCode, c.error);
         EXPECT_EQ(workFile(), c.work);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(PartLineExpanderTest, SelfRecursiveMacrosTerminate) {
         SetUp();
         const std::string out = runPass1(c.source);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(lastErrorCode, 37);
+        EXPECT_EQ(runState.lastErrorCode, 37);
         EXPECT_EQ(workFile(), c.work);
         std::size_t reports = 0;
         for (std::size_t at = out.find("[Error 037]"); at != std::string::npos;
@@ -158,14 +158,14 @@ TEST_F(PartLineExpanderTest, ArgumentListLimits) {
         many += std::to_string(i) + (i < 34 ? "," : "");
     }
     runPass1("D:a,[\\(32)\\1];\nP1:'a(" + many + ")x;");
-    EXPECT_EQ(lastErrorCode, 33);
+    EXPECT_EQ(runState.lastErrorCode, 33);
     EXPECT_EQ(workFile(), "D:;<L2@15>\nP1:<C3>[321]<C" + std::to_string(7 + many.size()) + ">x;");
 
     TearDown();
     SetUp();
     const std::string longArgument(2100, 'x');
     runPass1("D:b,[\\1|\\2];\nP1:'b(" + longArgument + ",y)z;");
-    EXPECT_EQ(lastErrorCode, 33);
+    EXPECT_EQ(runState.lastErrorCode, 33);
     EXPECT_EQ(workFile(), "D:;<L2@13>\nP1:<C3>[" + std::string(2023, 'x') + "|]<C" +
                               std::to_string(7 + longArgument.size() + 2) + ">z;");
 }

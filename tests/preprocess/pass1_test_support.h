@@ -53,7 +53,7 @@ class Pass1Test : public ::testing::Test {
   protected:
     void SetUp() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         runSettings.workDirectory = folder.path() + "/";
         runState.sourceReader = new SourceReader();
         runState.workStream = new TempStream();
@@ -67,7 +67,7 @@ class Pass1Test : public ::testing::Test {
         runState.workStream = nullptr;
         runState.labelTable = nullptr;
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
 
     SourceReader& reader() { return *runState.sourceReader; }

@@ -48,14 +48,14 @@ TEST_F(PreprocessorTest, StatementKinds) {
         SetUp();
         const std::string out = runPass1(c.source);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(lastErrorCode, 0) << out;
+        EXPECT_EQ(runState.lastErrorCode, 0) << out;
         EXPECT_EQ(out, Pass1Heading + c.letters);
         EXPECT_EQ(workFile(), c.work);
     }
 }
 
 TEST_F(PreprocessorTest, AnErrorBeforeThePassIsGivenBack) {
-    lastErrorCode = 6;
+    runState.lastErrorCode = 6;
     const std::string out = runPass1("P1:c;");
     EXPECT_EQ(result, 6);
     EXPECT_EQ(out, Pass1Heading);
@@ -80,7 +80,7 @@ TEST_F(PreprocessorTest, TheThirtyThirdLabelIsRefused) {
     }
     const std::string out = runPass1(source);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(lastErrorCode, 36);
+    EXPECT_EQ(runState.lastErrorCode, 36);
     EXPECT_EQ(runState.labelTable->labelCount, 32);
     EXPECT_STREQ(runState.labelTable->labels[31].name.data(), "L32");
     EXPECT_NE(out.find("[Error 036] ラベルが多すぎます\n"), std::string::npos) << out;
@@ -102,7 +102,7 @@ TEST_F(PreprocessorTest, MacroStatementErrors) {
         TearDown();
         SetUp();
         runPass1(c.source);
-        EXPECT_EQ(lastErrorCode, c.error);
+        EXPECT_EQ(runState.lastErrorCode, c.error);
         EXPECT_EQ(workFile(), c.work);
     }
 }
@@ -114,7 +114,7 @@ TEST_F(PreprocessorTest, TheFourHundredAndFirstNameIsRefused) {
     }
     source += "D:n0,b;P1:'n399();";
     const std::string out = runPass1(source);
-    EXPECT_EQ(lastErrorCode, 34);
+    EXPECT_EQ(runState.lastErrorCode, 34);
     EXPECT_NE(out.find("[Error 034] マクロが多すぎます\n"), std::string::npos);
     const std::string tail = "P1:<C" + std::to_string(source.size() - 8) + ">a<C" +
                              std::to_string(source.size() - 1) + ">;";
@@ -125,7 +125,7 @@ TEST_F(PreprocessorTest, TheFourHundredAndFirstNameIsRefused) {
 
 TEST_F(PreprocessorTest, OptionStatementsPassTheirWords) {
     const std::string out = runPass1("O:/D96  /SN=x /F0;\no: /P\n/TP8;P1:c;");
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
     EXPECT_EQ(out, Pass1Heading + "OOP");
     EXPECT_EQ(runSettings.resolution, 96);
     EXPECT_TRUE(runSettings.hasFlag(run_flags::hideStepWarnings));
@@ -142,7 +142,7 @@ TEST_F(PreprocessorTest, AFileNameOnAnOptionLineIsAWarning) {
                        errorAt(1, "O:song2.mm\033[45ml\033[0m;\n",
                                "[Warning 002] song2.mml:無効なオプションです"));
     EXPECT_EQ(runSettings.sourceName.find("song2"), std::string::npos);
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
 }
 
 // The words fill the whole 2000-byte buffer; a word that no longer fits ends
@@ -156,7 +156,7 @@ TEST_F(PreprocessorTest, AnOptionStatementFillsItsBuffer) {
     EXPECT_TRUE(runSettings.hasFlag(run_flags::percentPortamento));
     EXPECT_TRUE(runSettings.hasFlag(run_flags::plainI));
     EXPECT_FALSE(runSettings.hasFlag(run_flags::ignoreErrors));
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
 }
 
 TEST_F(PreprocessorTest, IncludeFiles) {
@@ -164,7 +164,7 @@ TEST_F(PreprocessorTest, IncludeFiles) {
     const std::string main = "P1:c;\nN:" + inc + ";\nP2:d;\n";
     const std::string out = runPass1(main);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(lastErrorCode, 0) << out;
+    EXPECT_EQ(runState.lastErrorCode, 0) << out;
     EXPECT_EQ(out, Pass1Heading + "PN\033[34mP\033[0mP");
     const std::size_t afterInclude = 6 + 3 + inc.size();  // "P1:c;\n" and "N:" ... ";"
     EXPECT_EQ(workFile(), "P1:<C3>c;<L2@6>\nN:;P3:e\n;<C" + std::to_string(3 + inc.size()) +
@@ -192,7 +192,7 @@ TEST_F(PreprocessorTest, AnIncludedFileEndsItsLastStatement) {
         SetUp();
         const std::string inc = folder.write("inc.mml", c.included);
         runPass1("N:" + inc + ";P2:d;");
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
         EXPECT_EQ(workFile(), "N:;" + std::string(c.work) + "<C" + std::to_string(3 + inc.size()) +
                                   ">P2:<C" + std::to_string(6 + inc.size()) + ">d;");
     }
@@ -207,7 +207,7 @@ TEST_F(PreprocessorTest, IncludeNesting) {
     }
     const std::string out = runPass1("C:first;\nN:" + folder.file("inc1.mml") + ";P1:c;");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(lastErrorCode, 37);
+    EXPECT_EQ(runState.lastErrorCode, 37);
     std::string letters = "CN\033[34m";  // each level opened turns the colour on
     for (int i = 1; i < 16; ++i) {
         letters += "N\033[34m";
@@ -227,13 +227,13 @@ TEST_F(PreprocessorTest, IncludeNesting) {
             i < 16 ? "N:" + folder.file("inc" + std::to_string(i + 1) + ".mml") + ";" : "P:deep;");
     }
     runPass1("N:" + folder.file("inc1.mml") + ";");
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
     EXPECT_NE(workFile().find("P:deep;"), std::string::npos);
 }
 
 TEST_F(PreprocessorTest, IncludeFailures) {
     std::string out = runPass1("N: x.mml;P1:c;");
-    EXPECT_EQ(lastErrorCode, 2);
+    EXPECT_EQ(runState.lastErrorCode, 2);
     EXPECT_EQ(out, Pass1Heading + "N" +
                        errorAt(1, "N: x.mml\033[45m;\033[0mP1:c;\n",
                                "[Error 002] ファイル\" x.mml\"をオープンできません") +
@@ -244,7 +244,7 @@ TEST_F(PreprocessorTest, IncludeFailures) {
     SetUp();
     const std::string longName(300, 'n');
     out = runPass1("N:" + longName + ";P1:c;");
-    EXPECT_EQ(lastErrorCode, 3);
+    EXPECT_EQ(runState.lastErrorCode, 3);
     EXPECT_NE(out.find("[Error 003] ファイル名\"" + std::string(259, 'n') + "\"が無効です\n"),
               std::string::npos);
     EXPECT_EQ(workFile(), "N:;P1:<C306>c;");
@@ -255,7 +255,7 @@ TEST_F(PreprocessorTest, IncludeFailures) {
 TEST_F(PreprocessorTest, LinesAfterAnInclude) {
     const std::string inc = folder.write("inc.mml", "P:a\nb\nc\n M;\n");
     const std::string out = runPass1("C:x;\nN:" + inc + ";\nP1:\nM;");
-    EXPECT_EQ(lastErrorCode, 9);
+    EXPECT_EQ(runState.lastErrorCode, 9);
     EXPECT_EQ(out, Pass1Heading + "CN\033[34mP\n" + runSettings.sourceName +
                        "(2)\n[Error 009] マクロ番号が指定されていません\n\033[0mP\n" +
                        runSettings.sourceName + "(4)\n\033[45mM\033[0m;\n" +

@@ -82,7 +82,7 @@ TEST_F(Pass1LocationTest, WorkFileOfASmallSong) {
     const std::string inc = folder.write("drums.mml", "P10:c\n d;\r\n");
     const std::string source = "M:0,cde;\r\nN:" + inc + ";\r\nP1: l8 M0\r\n g;\r\n";
     const std::string out = runPass1(source);
-    EXPECT_EQ(lastErrorCode, 0) << out;
+    EXPECT_EQ(runState.lastErrorCode, 0) << out;
     const std::size_t line3 = 10 + 2 + inc.size() + 3;
     EXPECT_EQ(workFile(), "M:;<L2@10>\nN:;P10:c\n d;\n<C" + std::to_string(inc.size() + 3) +
                               "><L3@" + std::to_string(line3) + ">\nP1:<C3> l8 cde<C9><L4@" +

@@ -400,7 +400,7 @@ TEST_F(ImportEntryTest, LongFileNamesAreRefused) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[Error 003] ファイル名\"" + std::string(260, 'a') + "\"が無効です"),
               std::string::npos);
-    EXPECT_EQ(lastErrorCode, 3);
+    EXPECT_EQ(runState.lastErrorCode, 3);
 }
 
 TEST_F(ImportEntryTest, AnImportEndsTheNotesThatSounded) {

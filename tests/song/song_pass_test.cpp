@@ -69,7 +69,7 @@ TEST_F(SongPassTest, PerPartMetaTextIsRefusedInCompatibilityMode) {
     runSettings.compatMode = 1;
     EXPECT_EQ(pass("X: \"a;\"; P: ;"),
               Heading + "X" + Location + "[Error 031] Tev互換モードでは使えません\nP");
-    EXPECT_EQ(lastErrorCode, 31);
+    EXPECT_EQ(runState.lastErrorCode, 31);
     EXPECT_EQ(result, 0);
 }
 

@@ -29,7 +29,7 @@ class SongStatementTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
         runSettings.workDirectory = folder.path() + "/";
     }
     void TearDown() override {
@@ -38,7 +38,7 @@ class SongStatementTest : public ::testing::Test {
         delete std::exchange(runState.workStream, nullptr);
         delete std::exchange(runState.labelTable, nullptr);
         resetRunSettings();
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
 
     // Runs pass 1 and pass 2 over the source as the driver does; gives

@@ -38,8 +38,8 @@ void PrintTo(const VoiceCase& c, std::ostream* os) {
 // Error codes left from one case must not mark the next one's unit.
 class SsgVoiceStatementTest : public ::testing::Test {
   protected:
-    void SetUp() override { lastErrorCode = 0; }
-    void TearDown() override { lastErrorCode = 0; }
+    void SetUp() override { runState.lastErrorCode = 0; }
+    void TearDown() override { runState.lastErrorCode = 0; }
 };
 
 class SsgVoiceTest : public SsgVoiceStatementTest,
@@ -121,7 +121,7 @@ TEST_F(SsgVoiceStatementTest, DurationsStopBeforeTheCodeIsFull) {
 
 TEST_F(SsgVoiceStatementTest, AnEarlierErrorMarksTheUnitApart) {
     NotesSong song("11,0,0,0,0,0,x;P");
-    lastErrorCode = 20;
+    runState.lastErrorCode = 20;
     testing::internal::CaptureStdout();
     handleSsgVoice(song.song(), *runState.workStream);
     testing::internal::GetCapturedStdout();

@@ -19,7 +19,7 @@ class FileStreamTest : public ::testing::Test {
     void SetUp() override {
         resetRunSettings();
         runSettings.workDirectory = dir.path() + "/";
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
     ScratchDir dir;
 };
@@ -209,7 +209,7 @@ TEST_F(FileStreamTest, AFileThatCannotBeOpenedIsError2WithItsName) {
     EXPECT_EQ(out, "[Error 002] ファイル\"" + missing + "\"をオープンできません\n" +
                        "[Error 002] ファイル\"" + dir.file("no/such/dir.mid") +
                        "\"をオープンできません\n");
-    EXPECT_EQ(lastErrorCode, 2);
+    EXPECT_EQ(runState.lastErrorCode, 2);
     EXPECT_EQ(s.handle, platform::InvalidHandle);
 }
 

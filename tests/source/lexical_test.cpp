@@ -15,7 +15,7 @@ namespace {
 
 class LexicalTest : public ::testing::Test {
   protected:
-    void SetUp() override { lastErrorCode = 0; }
+    void SetUp() override { runState.lastErrorCode = 0; }
 
     FileStream& open(const std::string& text) {
         stream = std::make_unique<FileStream>();

@@ -157,7 +157,7 @@ TEST_F(SourceReaderTest, BadArgumentNumbersAndUndefinedMacros) {
     std::fflush(stdout);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(read, std::string("a\0b!#", 5));
-    EXPECT_EQ(lastErrorCode, 35);
+    EXPECT_EQ(runState.lastErrorCode, 35);
     EXPECT_NE(out.find("[Error 011] マクロが定義されていません\n"), std::string::npos);
     EXPECT_NE(out.find("[Error 035] マクロのパラメータ番号が範囲外です\n"), std::string::npos);
 }

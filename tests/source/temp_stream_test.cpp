@@ -26,7 +26,7 @@ class TempStreamTest : public ::testing::Test {
     void SetUp() override {
         resetRunSettings();
         runSettings.workDirectory = dir.path() + "/";
-        lastErrorCode = 0;
+        runState.lastErrorCode = 0;
     }
     // Writes the bytes as pass 1 does and rewinds for pass 2.
     static void fill(TempStream& s, const std::vector<int>& bytes) {
@@ -50,7 +50,7 @@ TEST_F(TempStreamTest, IsAPrivateFileInTheWorkDirectoryWithoutAName) {
     dir.write("song.mml", "P1: c;");
     {
         TempStream s;
-        EXPECT_EQ(lastErrorCode, 0);
+        EXPECT_EQ(runState.lastErrorCode, 0);
         struct stat info;
         struct stat directory;
         ASSERT_EQ(fstat(s.handle, &info), 0);
@@ -76,7 +76,7 @@ TEST_F(TempStreamTest, APlantedLinkIsLeftAloneAndAMissingDirectoryIsError5) {
         EXPECT_NE(s.handle, platform::InvalidHandle);
         fill(s, {'x'});
     }
-    EXPECT_EQ(lastErrorCode, 0);
+    EXPECT_EQ(runState.lastErrorCode, 0);
     EXPECT_EQ(dir.read("target"), "keep");
     EXPECT_EQ(entries(), (std::set<std::string>{"Zartmp01.tmp", "target"}));
 
@@ -88,7 +88,7 @@ TEST_F(TempStreamTest, APlantedLinkIsLeftAloneAndAMissingDirectoryIsError5) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[Error 005] テンポラリファイルを作成できません\n");
-    EXPECT_EQ(lastErrorCode, 5);
+    EXPECT_EQ(runState.lastErrorCode, 5);
 }
 
 TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {

@@ -26,12 +26,12 @@ struct DefinitionCase {
 
 class DefinitionTest : public testing::TestWithParam<DefinitionCase> {
   protected:
-    void TearDown() override { lastErrorCode = 0; }
+    void TearDown() override { runState.lastErrorCode = 0; }
 };
 
 TEST_P(DefinitionTest, WritesTheCode) {
     NotesSong s(GetParam().body);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), GetParam().report);
     const WaveformDefinition& d =
         s.song().waveforms->definitions[static_cast<std::size_t>(GetParam().number)];
@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DefinitionBoundTest, CodeEndsAtItsFourHundredFiftyFirstByte) {
     NotesSong s("0, 16, 32000, 32000, 5, 1;");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), TooMany);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     const WaveformDefinition& d = s.song().waveforms->definitions[0];
     // 320 prefixes and the 0 of the change, then 129 of the duration's 320.
     for (int i = 0; i < 320; ++i) {
@@ -122,9 +122,9 @@ TEST(DefinitionBoundTest, AFullCodeStillTakesItsClosingByte) {
 
 TEST(DefinitionErrorTest, NumberOutsideTheTableDefinesNothing) {
     NotesSong s("24, 8, 10, 1;");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     EXPECT_EQ(defineWaveforms(s), Range);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     for (const WaveformDefinition& d : s.song().waveforms->definitions) {
         EXPECT_EQ(d.header, WaveformNotDefined);
     }
@@ -132,15 +132,15 @@ TEST(DefinitionErrorTest, NumberOutsideTheTableDefinesNothing) {
 
 TEST(DefinitionErrorTest, AnEarlierErrorMarksTheUnitMinusTwo) {
     NotesSong s("1, 8, 10, 1;");
-    lastErrorCode = 20;
+    runState.lastErrorCode = 20;
     defineWaveform(s.song(), *runState.workStream);
     EXPECT_EQ(s.song().waveforms->definitions[1].unit, -2);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(ElementTest, ElementsAreFoundFromTheHeader) {
     NotesSong s("3, 16, 250, 2, L, 1, 3, 120, S, 4, 0;");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     const WaveformDefinition& d = s.song().waveforms->definitions[3];
     EXPECT_EQ(elementStart(d, 0), 1);
@@ -150,7 +150,7 @@ TEST(ElementTest, ElementsAreFoundFromTheHeader) {
     EXPECT_EQ(elementStart(d, 4), 13);  // the end byte
     EXPECT_EQ(elementStart(d, 5), -1);  // beyond the end
     EXPECT_EQ(elementStart(d, 255), -1);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(PresetTest, LevelThreeInstallsTheSsgShapes) {

@@ -23,12 +23,12 @@ struct RunCase {
 
 class WaveformRunTest : public testing::TestWithParam<RunCase> {
   protected:
-    void TearDown() override { lastErrorCode = 0; }
+    void TearDown() override { runState.lastErrorCode = 0; }
 };
 
 TEST_P(WaveformRunTest, SendsItsValues) {
     NotesSong s(std::string(GetParam().definitions) + GetParam().body);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     ASSERT_EQ(defineWaveforms(s, GetParam().definitionCount), "");
     EXPECT_EQ(s.run(), GetParam().report);
     EXPECT_EQ(byTime(s.internalEvents()), GetParam().events);
@@ -129,35 +129,35 @@ TEST(WaveformRunTest, FiftyFirstTemplateItemIsTooLong) {
         items += ", 1";
     }
     NotesSong s(std::string(Alternating) + "\\W(64, 1, xF0" + items + ") c;");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "[Error 045] メッセージが長すぎます\n");
     EXPECT_EQ(s.internalEvents(), "");
     // The list is passed over: its ',' do not move on to other parts.
     EXPECT_EQ(s.rhythm(1), "0 | 48");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(WaveformRunTest, DefinitionWithErrorsIsNotPlayed) {
     NotesSong s("1, 8, 10, 1, X, 1; \\W(64, 1, xB0, 1, ?, E, 1) X(0, 1, 1, 0, 1);");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.song().waveforms->definitions[1].unit, -1);
     EXPECT_EQ(s.run(),
               "[Error 028] 波形が定義されていません\n[Error 028] 波形が定義されていません\n");
     EXPECT_EQ(s.internalEvents(), "");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(WaveformBoundTest, RunWithoutALengthEndsAfterOneHundredThousandMessages) {
     // Loops inside loops share their counter and never finish.
     NotesSong s("1, 1/, 1, 1, -1, 1, L, 1, 2, 0, L, 1, 3, 0; \\W(0, 1, xB0, 7, ?);");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.run(), TooMany);
     std::string events = s.closedInternalEvents();
     EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 100000);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(WaveformBoundTest, RunWithALengthIsNeverCutShortByACount) {
@@ -166,7 +166,7 @@ TEST(WaveformBoundTest, RunWithALengthIsNeverCutShortByACount) {
     NotesSong s(
         "1, 1/, 1, 1, -1, 1, L, 1, 2, 0, L, 1, 3, 0;"
         " \\W(0, 1, xB0, 7, ?, E, 32000/^32000/^32000/^32000/);");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "");
     const std::string events = s.closedInternalEvents();
@@ -176,12 +176,12 @@ TEST(WaveformBoundTest, RunWithALengthIsNeverCutShortByACount) {
 
 TEST(WaveformBoundTest, UnitOfZeroEndsWithoutTimeMovingOn) {
     NotesSong s("1, 0/, 10, 1, -10, 1, G, 1, 0; \\W(64, 1, xB0, 7, ?, E, 1);");
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.run(), TooMany);
     const std::string events = s.closedInternalEvents();
     EXPECT_EQ(events.find(" 1 B0 07 "), std::string::npos);
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
 }
 
 TEST(RegisteredWaveformTest, EveryNoteStartsItAgain) {
@@ -272,7 +272,7 @@ TEST(CompatWaveformTest, UnitIsWorkedOutInFloatingPoint) {
         runSettings.compatMode = 3;
         runSettings.resolution = 480;
     });
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     defineWaveforms(s);
     EXPECT_EQ(s.run(), "");
     EXPECT_EQ(eventsOf(byTime(s.internalEvents()), 0xB0),

@@ -22,7 +22,7 @@
 // ';'; they are defined as the W statement does, after no earlier error
 // (which would mark them unplayable). Gives what was reported.
 inline std::string defineWaveforms(NotesSong& s, int count = 1) {
-    lastErrorCode = 0;
+    runState.lastErrorCode = 0;
     testing::internal::CaptureStdout();
     for (int i = 0; i < count; ++i) {
         defineWaveform(s.song(), *runState.workStream);

@@ -18,6 +18,14 @@ struct IncludedText;
 class MacroTexts;
 struct LabelTable;
 
+// The stage object that is running: a fatal stop in its middle destroys it
+// too, so that its files are closed and a process that goes on after the stop
+// (a fuzz target, the next run of a caller) loses nothing of it.
+struct RunningStage {
+    void* object = nullptr;
+    void (*destroy)(void* object) = nullptr;
+};
+
 struct RunState {
     std::int16_t passNumber = 0;
     std::int32_t currentLine = 0;
@@ -42,6 +50,7 @@ struct RunState {
     long shownReports = 0;
     long omittedReports = 0;
     std::unordered_set<std::uint64_t> shownReportKeys;
+    RunningStage runningStage;
 };
 
 // True when path (links followed) leads to one of the run's inputFiles.

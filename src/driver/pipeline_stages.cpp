@@ -3,10 +3,8 @@
 
 #include <utility>
 
-RunningStage runningStage;
-
 void destroyRunningStage() {
-    const RunningStage stage = std::exchange(runningStage, RunningStage{});
+    const RunningStage stage = std::exchange(runState.runningStage, RunningStage{});
     if (stage.object != nullptr) {
         stage.destroy(stage.object);
     }

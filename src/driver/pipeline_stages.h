@@ -16,25 +16,18 @@ int statusAfterPass(int result, int failedStatus);
 // created) is a failure of the run, not a success.
 int statusAfterWriter();
 
-// The stage object that is running: a fatal stop in its middle destroys it
-// too (destroyRunningStage, from the exit handler), so that its files are
-// closed and a process that goes on after the stop (a fuzz target) loses
-// nothing of it.
-struct RunningStage {
-    void* object = nullptr;
-    void (*destroy)(void* object) = nullptr;
-};
-extern RunningStage runningStage;
+// Destroys the run's running stage (RunState::runningStage), from the exit
+// handler after a fatal stop in its middle.
 void destroyRunningStage();
 
 // Makes stage the running stage until endStage destroys it.
 template <class Stage>
 void startStage(const std::unique_ptr<Stage>& stage) {
-    runningStage = {stage.get(), [](void* object) { delete static_cast<Stage*>(object); }};
+    runState.runningStage = {stage.get(), [](void* object) { delete static_cast<Stage*>(object); }};
 }
 template <class Stage>
 void endStage(std::unique_ptr<Stage>& stage) {
-    runningStage = {};
+    runState.runningStage = {};
     stage.reset();
 }
 

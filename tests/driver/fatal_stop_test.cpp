@@ -110,7 +110,7 @@ TEST_F(FatalStopTest, ReturnsToTheHandlerWithNothingLeft) {
         EXPECT_NE(console.find("[Error 016] テンポラリファイルに書き込めません\n"),
                   std::string::npos);
         EXPECT_EQ(console.find("を書き込んでいます"), std::string::npos) << console;
-        EXPECT_EQ(runningStage.object, nullptr);
+        EXPECT_EQ(runState.runningStage.object, nullptr);
         EXPECT_EQ(runState.sourceReader, nullptr);
         EXPECT_EQ(runState.workStream, nullptr);
         EXPECT_EQ(runState.trackStore, nullptr);

@@ -30,10 +30,9 @@ TrackStore::TrackStore()
     sourceMap = runState.sourceMap;
     handle = platform::openWorkFile(settings().workDirectory);
     if (handle == platform::InvalidHandle) {
-        // Refused as the first work file is at the start: the run cannot go
-        // on, whichever of the two it was.
         reportError(ErrorCode::CannotCreateWorkFile);
-        stopProgram(exit_status::Fatal);
+        refused = true;
+        return;
     }
     file.attach(handle, 0);  // opened empty
 }

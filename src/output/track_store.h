@@ -39,13 +39,16 @@ class TrackStore {
   public:
     // Creates the work file in the run's work directory. Reports error 6 when
     // the map or the cache cannot be had (isReady() then tells the caller not
-    // to use the store); a work file that cannot be created is error 5 and
-    // ends the program with status 255.
+    // to use the store); a work file that cannot be created is error 5, and
+    // workFileRefused() tells the caller to end the run with status 255 once
+    // it has let go of what it built (a stop from inside a constructor would
+    // leave the half-built objects behind for a caller that takes stops over).
     TrackStore();
     ~TrackStore();  // closes the work file, which goes with it
     TrackStore(const TrackStore&) = delete;
     TrackStore& operator=(const TrackStore&) = delete;
 
+    bool workFileRefused() const { return refused; }
     bool isReady() const {
         return handle != platform::InvalidHandle && pageMap && cache && file.isReady();
     }
@@ -73,6 +76,7 @@ class TrackStore {
     // The run's source map, when it keeps one (runState.sourceMap).
     SourceMap* sourceMap = nullptr;
     platform::FileHandle handle = platform::InvalidHandle;
+    bool refused = false;
 
   private:
     BlockFile file{StoreBlockSize, StoreBlockCount};

@@ -5,6 +5,8 @@
 
 #include "core/console_texts.h"
 #include "core/diagnostics.h"
+#include "core/exit_status.h"
+#include "core/fatal_stop.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
 #include "output/source_map.h"
@@ -44,9 +46,15 @@ std::int16_t SongPass::run() {
 
     context = std::make_unique<SongContext>();
     if (!context->isReady() || runState.lastErrorCode != 0) {
+        const bool refused = context->store->workFileRefused();
         context.reset();
         delete runState.trackStore;
         runState.trackStore = nullptr;
+        if (refused) {
+            // Refused as the first work file is at the start: the run cannot
+            // go on, whichever of the two it was.
+            stopProgram(exit_status::Fatal);
+        }
         return 1;
     }
     ready = true;

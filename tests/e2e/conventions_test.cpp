@@ -463,3 +463,16 @@ TEST(Conventions, ReadmeNamesEveryPackageTheScriptsInstall) {
 }
 
 }  // namespace
+
+// The first work file is made in the directory that pass 1 starts with; an
+// O statement may name another for the rest of the run, where pass 2's store
+// cannot be made. That ends the run as a refused first work file does, with
+// everything pass 2 had built let go of first, and nothing left behind.
+TEST(Conventions, AStoreWorkFileRefusedMidRunEndsWithStatus255) {
+    ScratchDir dir;
+    dir.write("s.mml", "O: /W" + dir.file("nowhere") + ";\nP1: c;\n");
+    const e2e::RunResult r = zarvo(dir.path(), {"s.mml"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.out.ends_with("[Error 005] テンポラリファイルを作成できません\n")) << r.out;
+    EXPECT_EQ(e2e::directoryEntries(dir.path()), std::set<std::string>{"s.mml"});
+}

@@ -48,15 +48,18 @@ TEST_F(TrackStoreTest, ItsWorkFileHasNoNameAndGoesWithTheStore) {
     EXPECT_EQ(fcntl(work, F_GETFD), -1);
 }
 
-// As the first work file is at the start: the run cannot go on.
-TEST_F(TrackStoreTest, MissingWorkDirectoryIsError5AndEndsTheProgram) {
+// Error 5, and a store its owner must not use: the owner lets go of what it
+// built before it ends the run (a stop from inside the constructor would
+// leave that behind for a caller that takes stops over).
+TEST_F(TrackStoreTest, MissingWorkDirectoryIsError5AndARefusedStore) {
     runSettings.workDirectory = dir.path() + "/missing/";
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            TrackStore broken;
-        },
-        testing::ExitedWithCode(255), "^\\[Error 005\\] テンポラリファイルを作成できません\n$");
+    testing::internal::CaptureStdout();
+    TrackStore broken;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Error 005] テンポラリファイルを作成できません\n");
+    EXPECT_EQ(runState.lastErrorCode, 5);
+    EXPECT_TRUE(broken.workFileRefused());
+    EXPECT_FALSE(broken.isReady());
 }
 
 TEST_F(TrackStoreTest, UnusedStreamIsEmpty) {

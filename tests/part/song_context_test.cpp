@@ -58,14 +58,14 @@ TEST_F(SongContextTest, PeriodsOfLessThanOneTickCountAsOne) {
     EXPECT_EQ(s.timing.tempoPeriod, 1);
 }
 
-TEST_F(SongContextTest, MissingWorkDirectoryEndsTheProgramWithError5) {
+// The song pass ends the run then (status 255, a whole-program test shows it).
+TEST_F(SongContextTest, MissingWorkDirectoryLeavesAContextNotReadyWithError5) {
     runSettings.workDirectory = dir.path() + "/missing/";
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            start();
-        },
-        testing::ExitedWithCode(255), "\\[Error 005\\]");
+    testing::internal::CaptureStdout();
+    SongContext& s = start();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[Error 005]"), std::string::npos);
+    EXPECT_FALSE(s.isReady());
+    EXPECT_TRUE(s.store->workFileRefused());
 }
 
 TEST_F(SongContextTest, ResetMessagesGoToTheConductorASixteenthApart) {

@@ -7,23 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include "e2e/docs_output.h"
 #include "e2e/e2e_support.h"
 #include "support/text_files.h"
 
 namespace {
 
-const std::string ShownDirectory = "/home/me/songs/";
-
-// The text with every mention of the scratch directory shown as the
-// document's.
-std::string asShown(std::string text, const ScratchDir& dir) {
-    const std::string real = dir.path() + "/";
-    for (std::size_t at = text.find(real); at != std::string::npos; at = text.find(real, at)) {
-        text.replace(at, real.size(), ShownDirectory);
-        at += ShownDirectory.size();
-    }
-    return text;
-}
+using e2e::asShown;
 
 // What the program makes of the example song in a directory of its own.
 std::string runOnExample(const std::string& song, const std::vector<std::string>& args,

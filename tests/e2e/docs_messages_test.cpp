@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e/docs_output.h"
 #include "e2e/e2e_support.h"
 #include "support/text_files.h"
 
 namespace {
 
-const std::string ShownDirectory = "/home/me/songs/";
-const std::string Song = "P: c o10 d;\n";
+using e2e::asShown;
 
-std::string asShown(std::string text, const ScratchDir& dir) {
-    const std::string real = dir.path() + "/";
-    for (std::size_t at = text.find(real); at != std::string::npos; at = text.find(real, at)) {
-        text.replace(at, real.size(), ShownDirectory);
-        at += ShownDirectory.size();
-    }
-    return text;
-}
+const std::string Song = "P: c o10 d;\n";
 
 struct Display {
     const char* name;

@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::size_t ReportLineSize = 512;
 
-// The shown reports' keys (RunState::shownReportKeys) are at most
-// MaxShownReports, so a collision of 64-bit hashes is out of reach.
+// The shown reports' keys (RunState::shownReportKeys) are at most the run's
+// shownReportCap, so a collision of 64-bit hashes is out of reach.
 
 struct KeyHash {
     std::uint64_t value = 0xcbf29ce484222325;  // FNV-1a
@@ -113,13 +113,13 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
     }
 }
 
-// Shows the report, or only counts it once MaxShownReports have been shown.
+// Shows the report, or only counts it once the run's cap has been shown.
 // False when it was not shown. Details, when there are any, end the text and
 // start with the blank that joins them to it on one line.
 // A place the caller finds itself stands for the one the stage would find.
 bool report(Severity severity, int code, const std::string& text, const std::string& details = "",
             const std::function<ReportPlace()>* given = nullptr) {
-    if (runState.shownReports >= MaxShownReports) {
+    if (runState.shownReports >= settings().shownReportCap) {
         ++runState.omittedReports;
         return false;
     }
@@ -155,10 +155,10 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     return true;
 }
 
-// Once MaxShownReports have been shown a report is only counted, without
-// filling in its text: a repeat can make tens of millions of them.
+// Once the run's cap has been shown a report is only counted, without filling
+// in its text: a repeat can make tens of millions of them.
 bool onlyCounted() {
-    if (runState.shownReports < MaxShownReports) {
+    if (runState.shownReports < settings().shownReportCap) {
         return false;
     }
     ++runState.omittedReports;

@@ -7,6 +7,7 @@
 
 #include "core/message_language.h"
 #include "core/report.h"
+#include "core/run_settings.h"
 #include "core/run_state.h"
 
 // The codes by name; the number is what the message tables and the reports
@@ -104,9 +105,8 @@ constexpr int WarningCount = static_cast<int>(WarningCode::RepeatUnfinished) + 1
 // Shows the source location, then "[Error %.3d] %s\n" with the code's text
 // filled from the arguments (a const char* for "%s", an int for "%c"); in the
 // other message formats one line per report instead (core/report.h).
-// Beyond MaxShownReports reports in one run only the count goes on (an
-// error's code is still recorded), so a report inside a loop that the source
-// makes long cannot flood the console.
+// Beyond the run's shownReportCap reports (core/run_settings.h) only the
+// count goes on.
 void reportError(ErrorCode code, ...);
 void reportWarning(WarningCode code, ...);
 // For a report that lists figures of its own (the lengths that do not line
@@ -116,11 +116,10 @@ void reportErrorWithDetails(ErrorCode code, const std::string& details);
 void reportWarningWithDetails(WarningCode code, const std::string& details);
 
 // A lint warning at a place the linter finds itself (no stage is reading
-// there), asked for only when the report is shown: beyond MaxShownReports
-// it is only counted. Its text takes no arguments.
+// there), asked for only when the report is shown: beyond the run's cap it
+// is only counted. Its text takes no arguments.
 void reportLint(LintCode code, const std::function<ReportPlace()>& locate);
 
-constexpr long MaxShownReports = 1000;
 // Prints how many reports were left out, if any, and starts counting afresh.
 // Runs at every end of a run.
 void closeReports();

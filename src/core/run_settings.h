@@ -34,6 +34,10 @@ constexpr const char* StandardInputName = "<stdin>";
 constexpr const char* StandardOutputName = "<stdout>";
 
 constexpr std::size_t SsgInitCapacity = 160;
+// Beyond this many reports in one run only the count goes on (an error's code
+// is still recorded), so a report inside a loop that the source makes long
+// cannot flood the console.
+constexpr long MaxShownReports = 1000;
 constexpr std::size_t MaxWorkDirectory = 256;  // characters taken from TMP, TEMP, /W
 
 struct RunSettings {
@@ -57,6 +61,10 @@ struct RunSettings {
     bool quiet = false;      // --quiet: the reports only
     bool checkOnly = false;  // --check: everything but the writing of the file
     bool lint = false;       // --lint: the warnings for the likely slips too
+    // How many reports are shown before the rest are only counted. No option
+    // changes it; a caller that compiles in its own process may lower it (the
+    // fuzz target, which gains nothing from a thousand texts per run).
+    long shownReportCap = MaxShownReports;
     // "-" for the source or the output: standard input, standard output.
     bool sourceFromStandardInput = false;
     bool outputToStandardOutput = false;

@@ -43,9 +43,9 @@ struct RunState {
     std::vector<platform::FileIdentity> inputFiles;
     // 0 while no error has been reported, else the number of the last one.
     std::int16_t lastErrorCode = 0;
-    // The run's reports: how many were shown, how many only counted past
-    // MaxShownReports, and a hash of what each shown one said and where, so
-    // that a report made again at the same place (every pass of a repeat
+    // The run's reports: how many were shown, how many only counted past the
+    // run's shownReportCap, and a hash of what each shown one said and where,
+    // so that a report made again at the same place (every pass of a repeat
     // reads the same bytes again) is passed over.
     long shownReports = 0;
     long omittedReports = 0;

@@ -162,7 +162,10 @@ int compileInto(const InspectionRequest& request, const std::string& output,
     if (request.events) {
         aside.emplace();
     }
-    return runCompiler(static_cast<int>(words.size()), argv.data(), afterWriting, &sourceMap);
+    CompilerCall call;
+    call.afterWriting = afterWriting;
+    call.sourceMap = &sourceMap;
+    return runCompiler(static_cast<int>(words.size()), argv.data(), call);
 }
 
 // The places of the map in the listing's terms.

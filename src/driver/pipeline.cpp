@@ -1,6 +1,7 @@
 // The driver: the fixed sequence of stages and the exit status of a run.
 #include "driver/pipeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -163,15 +164,15 @@ int runZarvo(int argc, char** argv) {
     return runCompiler(argc, argv);
 }
 
-int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting,
-                SourceMap* sourceMap) {
+int runCompiler(int argc, char** argv, const CompilerCall& call) {
     if (argc < 2) {
         std::fputs(usageText(), stdout);
         return exit_status::NoArguments;
     }
     resetRunSettings();
-    runState.sourceMap = sourceMap;
-    runState.includedText = sourceMap != nullptr ? &sourceMap->included : nullptr;
+    runSettings.shownReportCap = std::clamp(call.shownReportCap, 0L, MaxShownReports);
+    runState.sourceMap = call.sourceMap;
+    runState.includedText = call.sourceMap != nullptr ? &call.sourceMap->included : nullptr;
     // Taken always: an O statement of the source may ask for the timing too.
     const long startSeconds = platform::currentSeconds();
 
@@ -186,8 +187,8 @@ int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting
     if (status == exit_status::Success) {
         status = runStages();
     }
-    if (status == exit_status::Success && afterWriting) {
-        afterWriting();
+    if (status == exit_status::Success && call.afterWriting) {
+        call.afterWriting();
     }
     runState.sourceMap = nullptr;
     runState.includedText = nullptr;

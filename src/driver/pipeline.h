@@ -3,19 +3,29 @@
 
 #include <functional>
 
+#include "core/run_settings.h"
+
 struct SourceMap;
 
 // Runs the program on the command line and gives its exit status.
 int runZarvo(int argc, char** argv);
 
+// What a caller that compiles in its own process may ask of a run beyond its
+// command line.
+struct CompilerCall {
+    // Runs once the MIDI file has been written, while the run's temporary
+    // files still exist.
+    std::function<void()> afterWriting;
+    // Filled with the source position of every event written.
+    SourceMap* sourceMap = nullptr;
+    // Reports shown before the rest are only counted; at most MaxShownReports.
+    long shownReportCap = MaxShownReports;
+};
+
 // One run on a command line, from the defaults to the written file, in a
 // process that runZarvo (or a test or fuzz target, which runs many) has set
 // up: the stage hooks installed, the banner printed, the generator seeded.
-// afterWriting, when given, runs once the MIDI file has been written, while
-// the run's temporary files still exist; sourceMap, when given, is filled
-// with the source position of every event written.
-int runCompiler(int argc, char** argv, const std::function<void()>& afterWriting = nullptr,
-                SourceMap* sourceMap = nullptr);
+int runCompiler(int argc, char** argv, const CompilerCall& call = {});
 
 // Fills in what the lower stages call upwards through: the source location
 // of reports, the clean-up of a fatal stop, the options of O statements and

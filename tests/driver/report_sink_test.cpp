@@ -26,7 +26,8 @@ class ReportSinkTest : public DriverTest {
         DriverTest::TearDown();
     }
 
-    int compile(const std::string& source, const std::vector<std::string>& options) {
+    int compile(const std::string& source, const std::vector<std::string>& options,
+                const CompilerCall& call = {}) {
         dir.write("song.mml", source);
         std::vector<std::string> words{"zarvo"};
         words.insert(words.end(), options.begin(), options.end());
@@ -37,7 +38,7 @@ class ReportSinkTest : public DriverTest {
         }
         argv.push_back(nullptr);
         testing::internal::CaptureStdout();
-        const int status = runCompiler(static_cast<int>(words.size()), argv.data());
+        const int status = runCompiler(static_cast<int>(words.size()), argv.data(), call);
         console = testing::internal::GetCapturedStdout();
         return status;
     }
@@ -127,6 +128,55 @@ TEST_F(ReportSinkTest, EachRunStartsWithNoReportsBehindIt) {
             codes.push_back(r.code);
         }
         EXPECT_EQ(codes, c.codes) << console;
+        EXPECT_EQ(console.find("省略"), std::string::npos) << console;
+    }
+}
+
+// A caller may show fewer reports than the thousand of a default run (the
+// fuzz target does); the rest are counted as for the default cap, the status
+// is the same, and the next run has the default again.
+TEST_F(ReportSinkTest, ACallerMayShowFewerReports) {
+    // Each value out of range is an error at a place of its own.
+    const auto errors = [](int count) {
+        std::string song = "P3: c4";
+        for (int i = 0; i < count; ++i) {
+            song += " @300";
+        }
+        return song + ";\n";
+    };
+    struct Case {
+        const char* name;
+        int errors;
+        long cap;
+        std::size_t shown;
+        const char* omitted;  // the closing line, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"below the reports", 5, 3, 3, "\n以降の2件のエラーと警告は表示を省略しました\n"},
+        {"none shown", 5, 0, 0, "\n以降の5件のエラーと警告は表示を省略しました\n"},
+        {"as many as the reports", 5, 5, 5, ""},
+        {"never above the default", MaxShownReports + 10, MaxShownReports + 5, MaxShownReports,
+         "\n以降の10件のエラーと警告は表示を省略しました\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompilerCall call;
+        call.shownReportCap = c.cap;
+        reports.clear();
+        EXPECT_EQ(compile(errors(c.errors), {}, call), 2);
+        EXPECT_EQ(reports.size(), c.shown);
+        for (const Report& r : reports) {
+            EXPECT_EQ(r.code, 20);
+        }
+        if (*c.omitted != '\0') {
+            EXPECT_NE(console.find(c.omitted), std::string::npos) << console;
+        } else {
+            EXPECT_EQ(console.find("省略"), std::string::npos) << console;
+        }
+
+        reports.clear();
+        EXPECT_EQ(compile(errors(5), {}), 2);
+        EXPECT_EQ(reports.size(), 5u) << console;
         EXPECT_EQ(console.find("省略"), std::string::npos) << console;
     }
 }

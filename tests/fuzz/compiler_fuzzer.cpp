@@ -33,6 +33,11 @@ namespace {
 // broken bound, which libFuzzer reports as a finding.
 constexpr rlim_t FileSizeLimit = MaxCopiedInput;
 
+// A few shown reports reach every line of the code that places and shows
+// them; a thousand per run, which the corpus's loops reach easily, made a
+// third of the target's time.
+constexpr long ShownReportCap = 20;
+
 const char* const OptionWords[8] = {"/F0", "/Y1", "/Y2", "/IE", "/D480", "/RM", "/SN", "/P"};
 
 }  // namespace
@@ -81,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::seedRandom(1);
     volatile int status = -1;
     if (setjmp(fuzz::stopPoint) == 0) {
-        status = runCompiler(static_cast<int>(argv.size() - 1), argv.data());
+        CompilerCall call;
+        call.shownReportCap = ShownReportCap;
+        status = runCompiler(static_cast<int>(argv.size() - 1), argv.data(), call);
     } else {
         status = 255;  // a fatal stop came back here, its clean-up done
     }

@@ -63,6 +63,7 @@ std::uint64_t placeKey(std::uint64_t report, const ReportPlace& place) {
     key.add(2);
     key.add(place.file);
     key.add(place.source);
+    key.add(place.sourceOffset);
     key.add(place.line);
     key.add(place.column);
     key.add(place.length);
@@ -150,6 +151,8 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     r.length = place.length;
     r.text = text + details;
     r.source = place.source;
+    r.sourceOffset = place.sourceOffset;
+    r.lineLength = place.lineLength;
     showOnConsole(r, place, details);
     deliverToSink(r);
     return true;

@@ -123,6 +123,9 @@ std::string jsonReportLine(const Report& report) {
     line += ",\"length\":" + std::to_string(report.length);
     line += ",\"text\":" + jsonString(report.text);
     line += ",\"source\":" + jsonString(report.source);
+    line += ",\"sourceOffset\":" + std::to_string(report.sourceOffset);
+    line += ",\"sourceLength\":" + std::to_string(report.source.size());
+    line += ",\"lineLength\":" + std::to_string(report.lineLength);
     line += "}\n";
     return line;
 }

@@ -19,7 +19,12 @@ struct ReportPlace {
     std::int32_t line = 0;    // from 1; 0 when the report names no line
     std::int32_t column = 0;  // from 1, in bytes of the line; 0 when none
     std::int32_t length = 0;  // bytes highlighted from the column on
-    std::string source;       // the line as written, without its line end
+    // The line as written, without its line end; of a long line only an
+    // excerpt around the column (core/source_excerpt.h), which starts
+    // sourceOffset bytes into the line of lineLength bytes.
+    std::string source;
+    std::int32_t sourceOffset = 0;
+    std::int32_t lineLength = 0;
     // What the console display prints before the message line: the heading
     // and the excerpt, exactly as people have always seen them.
     std::string display;
@@ -36,8 +41,10 @@ struct Report {
     std::int32_t line = 0;
     std::int32_t column = 0;
     std::int32_t length = 0;
-    std::string text;  // the message with its arguments filled in
-    std::string source;
+    std::string text;    // the message with its arguments filled in
+    std::string source;  // as ReportPlace's: the line, or an excerpt of it
+    std::int32_t sourceOffset = 0;
+    std::int32_t lineLength = 0;
 };
 
 // Called with every report that is shown, whatever the message format; an
@@ -51,7 +58,8 @@ void deliverToSink(const Report& report);
 // unknown, "zarvo:" standing for the file before any pass.
 std::string gccReportLine(const Report& report);
 // {"severity":"error","code":20,"file":...,"line":..,"column":..,"length":..,
-//  "text":...,"source":...} on one line.
+//  "text":...,"source":...,"sourceOffset":..,"sourceLength":..,"lineLength":..}
+// on one line; sourceLength counts the bytes of the line that source holds.
 std::string jsonReportLine(const Report& report);
 
 // Text as a JSON string literal with its quotes; bytes that are no UTF-8

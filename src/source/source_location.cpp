@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/console_colour.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
+#include "core/source_excerpt.h"
 #include "platform/file_system.h"
 #include "source/file_stream.h"
 #include "source/included_text.h"
@@ -157,7 +159,7 @@ void placeHighlight(SourceReader& reader, const Excerpt& e, ReportPlace& place) 
     }
     place.column = e.highlightStart - line.start + 1;
     place.length = std::max(0, std::min(e.errorPosition + 1, line.end) - e.highlightStart);
-    place.source = line.text;
+    setPlaceSource(place, line.text);
 }
 
 // The line of the highlight, counted back from a position whose line is
@@ -278,8 +280,8 @@ void placeInIncludedText(const IncludedText& included, std::int32_t workPosition
     place.line = line;
     place.column = highlightStart - start + 1;
     place.length = std::max(1, std::min(errorPosition + 1, end) - highlightStart);
-    place.source =
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    setPlaceSource(place, std::string_view(text).substr(static_cast<std::size_t>(start),
+                                                        static_cast<std::size_t>(end - start)));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ Report reportOf(Severity severity, int code, const std::string& file, int line, 
     r.length = 1;
     r.text = text;
     r.source = "P1: c4 @300 d;";
+    r.lineLength = 14;
     return r;
 }
 
@@ -51,7 +52,22 @@ TEST(ReportLines, JsonLineHoldsEveryField) {
     EXPECT_EQ(jsonReportLine(r),
               "{\"severity\":\"warning\",\"code\":8,\"file\":\"dir/a \\\"b\\\".mml\",\"line\":2,"
               "\"column\":7,\"length\":3,\"text\":\"変な文字があります:'!'\","
-              "\"source\":\"P1: c4 @300 d;\"}\n");
+              "\"source\":\"P1: c4 @300 d;\",\"sourceOffset\":0,\"sourceLength\":14,"
+              "\"lineLength\":14}\n");
+}
+
+// Of a long line the report carries an excerpt: where it starts in the line,
+// how many bytes of the line it holds and how long the whole line is.
+TEST(ReportLines, JsonLineSaysWhereAnExcerptLies) {
+    Report r = reportOf(Severity::Error, 20, "a.mml", 1, 2001, "x");
+    r.source = "c d @300 e";
+    r.sourceOffset = 1995;
+    r.lineLength = 40000;
+    const std::string line = jsonReportLine(r);
+    EXPECT_NE(line.find(",\"source\":\"c d @300 e\",\"sourceOffset\":1995,\"sourceLength\":10,"
+                        "\"lineLength\":40000}\n"),
+              std::string::npos)
+        << line;
 }
 
 TEST(ReportLines, JsonStringEscapesWhatJsonForbids) {

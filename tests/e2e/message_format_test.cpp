@@ -75,6 +75,64 @@ TEST(MessageFormat, JsonLinesParseWithThePlaceOfEachReport) {
     }
 }
 
+std::string repeated(const std::string& unit, std::size_t times) {
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += unit;
+    }
+    return text;
+}
+
+// A report on a long line carries an excerpt around its place, never the
+// whole line: the JSON console stays as small as the reports, however long
+// the line. The excerpt is the line's own bytes at the offset it gives, whole
+// characters only, and holds the highlighted byte.
+TEST(MessageFormat, AReportOnALongLineCarriesAnExcerptOfIt) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::size_t reports;
+        bool placesKnown;  // the columns of a line beyond 32 KB wrap in the work file
+    };
+    const std::vector<Case> cases = {
+        {"after 24 KB of multibyte text", "P: ::" + repeated("é𝄞ド", 2000) + ":: V300 c @300 d;", 2,
+         true},
+        {"a line of 1 MB with the full thousand reports",
+         "P: ::" + repeated("é𝄞ド", 100000) + ":: " + repeated("V300 ", 1100) + ";", 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        dir.write("song.mml", c.line + "\n");
+        e2e::RunResult r = zarvo(dir.path(), {"--message-format=json", "song.mml"});
+        EXPECT_EQ(r.status, 2);
+        std::size_t reports = 0;
+        for (const std::string& text : linesOf(r.out)) {
+            if (text.empty() || text.front() != '{') {
+                continue;
+            }
+            ++reports;
+            ASSERT_LT(text.size(), 1024u);
+            const nlohmann::json report = nlohmann::json::parse(text);
+            const auto offset = report.at("sourceOffset").get<std::size_t>();
+            const auto length = report.at("sourceLength").get<std::size_t>();
+            const auto column = report.at("column").get<std::size_t>();
+            EXPECT_EQ(report.at("lineLength"), c.line.size());
+            EXPECT_LE(length, 256u);
+            EXPECT_EQ(report.at("source"), c.line.substr(offset, length));
+            ASSERT_GT(column, offset);
+            ASSERT_LE(column - offset, length);
+            if (c.placesKnown) {
+                EXPECT_EQ(c.line[column - 1], '0');
+                EXPECT_EQ(report.at("source").get<std::string>()[column - offset - 1], '0');
+            }
+        }
+        EXPECT_EQ(reports, c.reports) << r.out.substr(0, 2000);
+        EXPECT_LT(r.out.size(), (c.reports + 1) * 1024);
+    }
+}
+
 // What Vim's default 'errorformat' takes from a line of a compiler:
 // "%f:%l:%c:%m" (the file up to the first colon followed by digits).
 const std::regex VimFileLineColumn("^(.+):([0-9]+):([0-9]+):(.*)$");

@@ -54,7 +54,12 @@ function reportsOf(stdout) {
             column: report.column,
             length: report.length,
             text: report.text,
+            // Of a long line only an excerpt around the place: sourceOffset
+            // bytes of the line come before it.
             source: report.source || '',
+            sourceOffset: report.sourceOffset || 0,
+            sourceLength: report.sourceLength || 0,
+            lineLength: report.lineLength || 0,
         });
     }
     return messages;

@@ -278,18 +278,23 @@ function showMessages(result) {
     }
 }
 
-// The source line of a report with the bytes it names marked.
+// The source line of a report with the bytes it names marked; of a long
+// line the compiler gives an excerpt, shown with an ellipsis where it is cut.
 function excerpt(message) {
     const pre = document.createElement('pre');
+    const cutBefore = message.sourceOffset > 0;
+    const cutAfter = message.sourceOffset + message.sourceLength < message.lineLength;
     const doc = EditorState.create({doc: message.source}).doc;
-    const range = reportRange(doc, {...message, line: 1});
+    const column = message.column > 0 ? message.column - message.sourceOffset : message.column;
+    const range = reportRange(doc, {...message, line: 1, column});
     if (!range) {
-        pre.textContent = message.source;
+        pre.append(cutBefore ? '…' : '', message.source, cutAfter ? '…' : '');
         return pre;
     }
     const mark = document.createElement('mark');
     mark.textContent = message.source.slice(range.from, range.to);
-    pre.append(message.source.slice(0, range.from), mark, message.source.slice(range.to));
+    pre.append(cutBefore ? '…' : '', message.source.slice(0, range.from), mark,
+               message.source.slice(range.to), cutAfter ? '…' : '');
     return pre;
 }
 

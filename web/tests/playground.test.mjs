@@ -184,6 +184,27 @@ describe('the editor', () => {
         });
     }
 
+    // Of a line longer than 256 bytes the compiler gives an excerpt around
+    // the place: the panel marks the right character in it and shows where it
+    // is cut, while the editor marks the place in the whole line.
+    test('a mistake at the end of a long line is marked in the excerpt the panel shows', async () => {
+        const source = `P: c :: ${'ドレミ'.repeat(40)} :: @300 d;`;
+        const outcome = await typeSong(source);
+        assert.equal(outcome.status, 2);
+        const column = source.indexOf('@300') + 4;
+        assert.deepEqual(await page.evaluate(() => window.zarvoPage.markedPlaces()),
+                         [{line: 1, column, length: 1, text: '0'}]);
+        const shown = await page.$eval('#messages li pre', (pre) => ({
+            text: pre.textContent, mark: pre.querySelector('mark').textContent,
+            before: pre.querySelector('mark').previousSibling.textContent,
+        }));
+        assert.equal(shown.mark, '0');
+        assert.ok(shown.text.startsWith('…'), shown.text);
+        assert.ok(source.endsWith(shown.text.slice(1)), shown.text);
+        assert.ok(shown.text.length < source.length, shown.text);
+        assert.ok(shown.before.endsWith(':: @30'), shown.before);
+    });
+
     test('clicking a message selects its place', async () => {
         await typeSong('P: c d e;\nP: c o10 d;');
         await page.click('#messages li');

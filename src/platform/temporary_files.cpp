@@ -16,21 +16,20 @@ namespace {
 
 // The signal handler may only make async-signal-safe calls, so the paths live
 // in fixed buffers, and a slot is marked used only after its path is complete.
-struct TemporarySlot {
-    std::array<char, MaxTemporaryPath> path{};
-    volatile std::sig_atomic_t used = 0;
-};
-
-std::array<TemporarySlot, MaxTemporaryFiles> slots;
+// The marks stand together, apart from the paths: every run looks at all of
+// them at its end, which then touches one page of memory instead of one per
+// slot.
+std::array<std::array<char, MaxTemporaryPath>, MaxTemporaryFiles> paths;
+std::array<volatile std::sig_atomic_t, MaxTemporaryFiles> used{};
 
 // SIGPIPE too: output into a pipe whose reader has gone (zarvo song | head)
 // ends the program as surely as an interrupt does.
 constexpr std::array<int, 4> CleanupSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void onTerminationSignal(int signalNumber) {
-    for (TemporarySlot& slot : slots) {
-        if (slot.used != 0) {
-            ::unlink(slot.path.data());
+    for (std::size_t i = 0; i < MaxTemporaryFiles; ++i) {
+        if (used[i] != 0) {
+            ::unlink(paths[i].data());
         }
     }
     restoreTerminalFromSignal();
@@ -80,11 +79,11 @@ bool registerTemporaryFile(const std::string& path) {
         path.find('\0') != std::string::npos) {
         return false;
     }
-    for (TemporarySlot& slot : slots) {
-        if (slot.used == 0) {
-            std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+    for (std::size_t i = 0; i < MaxTemporaryFiles; ++i) {
+        if (used[i] == 0) {
+            std::memcpy(paths[i].data(), path.c_str(), path.size() + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            slot.used = 1;
+            used[i] = 1;
             return true;
         }
     }
@@ -92,19 +91,19 @@ bool registerTemporaryFile(const std::string& path) {
 }
 
 void unregisterTemporaryFile(const std::string& path) {
-    for (TemporarySlot& slot : slots) {
-        if (slot.used != 0 && path == slot.path.data()) {
-            slot.used = 0;
+    for (std::size_t i = 0; i < MaxTemporaryFiles; ++i) {
+        if (used[i] != 0 && path == paths[i].data()) {
+            used[i] = 0;
             return;
         }
     }
 }
 
 void deleteTemporaryFiles() {
-    for (TemporarySlot& slot : slots) {
-        if (slot.used != 0) {
-            ::unlink(slot.path.data());
-            slot.used = 0;
+    for (std::size_t i = 0; i < MaxTemporaryFiles; ++i) {
+        if (used[i] != 0) {
+            ::unlink(paths[i].data());
+            used[i] = 0;
         }
     }
 }

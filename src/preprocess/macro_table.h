@@ -54,7 +54,10 @@ class MacroTable final : public MacroTexts {
     std::unique_ptr<std::uint8_t[]> pool;
     std::unique_ptr<std::int16_t[]> blockChain;  // FreeBlock, LastBlock or the next block
     std::unique_ptr<std::int16_t[]> firstBlock;  // NoBlock or the first block, per macro
-    std::array<std::array<char, MacroNameSize>, MaxNamedMacros> names{};
+    // Not cleared: only the first namedCount are looked at, each written when
+    // its macro is defined, so the 16 KB of a song with few names stay
+    // untouched.
+    std::array<std::array<char, MacroNameSize>, MaxNamedMacros> names;
     std::array<std::uint16_t, MacroCount> lengths{};
 
   private:

@@ -323,6 +323,7 @@ bool SourceReader::pushMacro(int number, int nesting) {
     frame.textPosition = 0;
     frame.textPointer = address;
     frame.textLength = table->textLength(number);
+    frame.argumentText = argumentTexts[static_cast<std::size_t>(frameIndex)];
     frame.argumentText[0] = 0;
     frame.argumentStart.fill(0);
     frame.inArgument = false;

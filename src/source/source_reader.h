@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "source/file_stream.h"
@@ -24,7 +25,8 @@ struct MacroFrame {
     // Number of stored bytes: a text whose definition ended at ^Z or at the
     // end of the input has no ';', so its expansion ends here.
     std::uint16_t textLength = 0;
-    std::array<std::uint8_t, ArgumentTextSize> argumentText{};
+    // The frame's ArgumentTextSize bytes in the reader's argumentTexts.
+    std::span<std::uint8_t> argumentText;
     std::array<std::uint16_t, MaxMacroArguments> argumentStart{};
     bool inArgument = false;
     std::uint16_t argumentPosition = 0;
@@ -92,6 +94,10 @@ class SourceReader final : public FileStream {
 
     std::int16_t frameIndex = -1;
     std::array<MacroFrame, MaxMacroFrames> frames{};
+    // The argument texts of the frames, apart from them and not cleared (a
+    // frame stores its arguments before it reads them): a song that calls no
+    // macro with arguments never touches their 32 KB.
+    std::array<std::array<std::uint8_t, ArgumentTextSize>, MaxMacroFrames> argumentTexts;
     bool positionMarking = true;
     bool lastWasLeadByte = false;
     // Set while the number after a backslash in a macro text is read, so that

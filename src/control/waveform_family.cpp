@@ -22,6 +22,9 @@ constexpr std::array<CommandEntry, 2> Commands = {{
 }};
 
 void setUp(SongContext& song) {
+    // The registry the context starts with goes first, so that its memory
+    // serves the new one (the same size) instead of fresh pages.
+    song.waveforms.reset();
     song.waveforms = std::make_unique<SongWaveforms>();
     if (settings().compatMode >= PresetLevel) {
         installPresetWaveforms(song);

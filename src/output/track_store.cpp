@@ -1,6 +1,7 @@
 // The paged store of the 128 event streams in a work file of their own.
 #include "output/track_store.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/diagnostics.h"
@@ -26,7 +27,6 @@ TrackStore::TrackStore()
         reportError(ErrorCode::OutOfMemory);
         return;
     }
-    pageMap->fill(FreePage);
     sourceMap = runState.sourceMap;
     handle = platform::openWorkFile(settings().workDirectory);
     if (handle == platform::InvalidHandle) {
@@ -43,7 +43,8 @@ TrackStore::~TrackStore() {
 
 std::int32_t TrackStore::allocatePage(int stream, std::int32_t position) {
     const auto owner = static_cast<std::uint8_t>(stream);
-    for (std::int32_t page = position / StorePageSize; page < StorePageCount; ++page) {
+    std::int32_t page = position / StorePageSize;
+    for (; page < mappedPages; ++page) {
         std::uint8_t& entry = (*pageMap)[static_cast<std::size_t>(page)];
         if (entry == FreePage || entry == owner) {
             entry = owner;
@@ -51,7 +52,15 @@ std::int32_t TrackStore::allocatePage(int stream, std::int32_t position) {
             return page * StorePageSize;
         }
     }
-    return -1;
+    if (page >= StorePageCount) {
+        return -1;
+    }
+    // Beyond the mapped pages every page is free.
+    std::fill(pageMap->begin() + mappedPages, pageMap->begin() + page, FreePage);
+    (*pageMap)[static_cast<std::size_t>(page)] = owner;
+    mappedPages = page + 1;
+    usedFlags[static_cast<std::size_t>(stream)] = 1;
+    return page * StorePageSize;
 }
 
 std::int32_t TrackStore::findOwnedPage(int stream, std::int32_t position) const {
@@ -59,7 +68,7 @@ std::int32_t TrackStore::findOwnedPage(int stream, std::int32_t position) const 
         return -1;
     }
     const auto owner = static_cast<std::uint8_t>(stream);
-    for (std::int32_t page = position / StorePageSize; page < StorePageCount; ++page) {
+    for (std::int32_t page = position / StorePageSize; page < mappedPages; ++page) {
         if ((*pageMap)[static_cast<std::size_t>(page)] == owner) {
             return page * StorePageSize;
         }

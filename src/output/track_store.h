@@ -68,8 +68,16 @@ class TrackStore {
     void writeByte(std::int32_t position, std::uint8_t byte);
 
     StorePage& buffer(int stream) { return (*cache)[static_cast<std::size_t>(stream)]; }
+    // The stream that owns the page, or FreePage.
+    std::uint8_t pageOwner(std::int32_t page) const {
+        return page < mappedPages ? (*pageMap)[static_cast<std::size_t>(page)] : FreePage;
+    }
 
+    // The owners of the pages below mappedPages; every page from there on is
+    // free, and its entry is written only when a stream takes it or one
+    // beyond it (a small song touches a page of the 40 KB map, not all).
     std::unique_ptr<std::array<std::uint8_t, StorePageCount>> pageMap;
+    std::int32_t mappedPages = 0;
     std::unique_ptr<std::array<StorePage, StreamCount>> cache;
     std::array<std::int32_t, StreamCount> endPositions{};
     std::array<std::uint8_t, StreamCount> usedFlags{};

@@ -118,6 +118,38 @@ TEST_F(TrackStoreTest, AlternatingStreamsOwnAlternatePagesAndReadBackInOrder) {
     expectStoreInvariants(*store);
 }
 
+// The map is written only as far as pages are taken: a page taken far ahead
+// leaves the pages before it free for the others, and nothing beyond the
+// last page taken belongs to anyone.
+TEST_F(TrackStoreTest, PagesTakenAheadLeaveThoseBeforeThemFree) {
+    EXPECT_EQ(store->allocatePage(96, 10 * StorePageSize + 17), 10 * StorePageSize);
+    for (int page = 0; page < 10; ++page) {
+        EXPECT_EQ(store->pageOwner(page), FreePage) << page;
+    }
+    EXPECT_EQ(store->pageOwner(11), FreePage);
+    EXPECT_EQ(store->pageOwner(StorePageCount - 1), FreePage);
+    EXPECT_EQ(store->allocatePage(97, 0), 0);
+    EXPECT_EQ(store->allocatePage(0, 0), StorePageSize);
+    EXPECT_EQ(store->allocatePage(97, 3 * StorePageSize), 3 * StorePageSize);
+    EXPECT_EQ(store->allocatePage(96, 0), 2 * StorePageSize);
+    EXPECT_EQ(store->allocatePage(96, 10 * StorePageSize), 10 * StorePageSize);
+    EXPECT_EQ(store->allocatePage(0, 4 * StorePageSize), 4 * StorePageSize);
+    EXPECT_EQ(store->findOwnedPage(96, 0), 2 * StorePageSize);
+    EXPECT_EQ(store->findOwnedPage(96, 3 * StorePageSize), 10 * StorePageSize);
+    EXPECT_EQ(store->findOwnedPage(96, 11 * StorePageSize), -1);
+    EXPECT_EQ(store->findOwnedPage(97, 4 * StorePageSize), -1);
+    EXPECT_EQ(store->allocatePage(5, 12 * StorePageSize), 12 * StorePageSize);
+    EXPECT_EQ(store->pageOwner(11), FreePage);
+    EXPECT_EQ(store->allocatePage(5, 11 * StorePageSize), 11 * StorePageSize);
+    // The last page of the store can be taken straight away, and none after it.
+    EXPECT_EQ(store->allocatePage(6, (StorePageCount - 1) * StorePageSize),
+              (StorePageCount - 1) * StorePageSize);
+    EXPECT_EQ(store->allocatePage(6, (StorePageCount - 1) * StorePageSize + 1),
+              (StorePageCount - 1) * StorePageSize);
+    EXPECT_EQ(store->allocatePage(7, (StorePageCount - 1) * StorePageSize), -1);
+    EXPECT_EQ(store->pageOwner(StorePageCount - 2), FreePage);
+}
+
 // More pages than the cache holds: its blocks are written back and reused
 // for other parts of the file while the streams go on. Every stream still
 // reads back what it was given, and the streams share the file's pages
@@ -147,7 +179,7 @@ TEST_F(TrackStoreTest, StreamsLargerThanTheCacheKeepTheirBytesAndPackThePages) {
         EXPECT_EQ(wrong, 0) << "stream " << streams[w];
     }
     for (int page = 0; page < StorePageCount; ++page) {
-        const std::uint8_t owner = (*store->pageMap)[static_cast<std::size_t>(page)];
+        const std::uint8_t owner = store->pageOwner(page);
         if (page < 3 * Rounds) {
             EXPECT_EQ(owner, streams[page % 3]) << "page " << page;
         } else if (owner != FreePage) {

@@ -31,6 +31,16 @@ std::int32_t gap(std::int64_t from, std::int64_t to) {
         std::min<std::int64_t>(to - from, std::int64_t{MaxQuantity} + 1));
 }
 
+// A note-off (either form) of the key and channel of a strike.
+bool endsStrike(const StreamEvent& e, std::uint8_t status, std::uint8_t key) {
+    if (!e.complete || e.size() != 2 ||
+        (e.status & midi::ChannelMask) != (status & midi::ChannelMask) || e.data()[0] != key) {
+        return false;
+    }
+    return midi::kindOf(e.status) == midi::NoteOff ||
+           (midi::kindOf(e.status) == midi::NoteOn && e.data()[1] == 0);
+}
+
 }  // namespace
 
 // The streams are merged by the absolute times of their events (see
@@ -41,7 +51,21 @@ void StreamMerge::writeEvents(int outputTrack) {
         sourceMap->chunks.emplace_back();
     }
     start();
-    mergeStreams();
+    if (track > 0 && eventsKept) {
+        replayKeptEvents();
+    } else {
+        keeping = track == ConductorTrack && sourceMap == nullptr;
+        if (keeping) {
+            kept.clear();
+            longData.clear();
+            keptUntil = 0;
+        }
+        mergeStreams();
+        if (track == ConductorTrack) {
+            eventsKept = keeping;
+            keeping = false;
+        }
+    }
     writeEndOfTrack();
 }
 
@@ -83,7 +107,7 @@ void StreamMerge::start() {
 // the same tick: a chord or split strikes from an internal track, which
 // would otherwise come before the part's own note-off of the key and have
 // that note-off end the new note at once.
-std::size_t StreamMerge::chooseNextStream() const {
+std::size_t StreamMerge::chooseNextStream(bool& struckFirst) const {
     std::size_t slot = 0;
     std::int64_t due = nextTime[static_cast<std::size_t>(active[0])];
     for (std::size_t a = 1; a < activeCount; ++a) {
@@ -95,53 +119,166 @@ std::size_t StreamMerge::chooseNextStream() const {
     }
     const StreamEvent& first = nextEvent[static_cast<std::size_t>(active[slot])];
     if (!isNoteOn(first)) {
+        struckFirst = false;
         return slot;
     }
     for (std::size_t a = slot + 1; a < activeCount; ++a) {
         const auto k = static_cast<std::size_t>(active[a]);
         if (nextTime[k] == due && endsNote(nextEvent[k], first)) {
+            struckFirst = false;
             return a;
         }
     }
+    struckFirst = true;
     return slot;
 }
 
 void StreamMerge::mergeStreams() {
     const int ownStream = track > 0 ? PartStreamBase - 1 + track : -1;
     while (activeCount > 0) {
-        const std::size_t slot = activeCount == 1 ? 0 : chooseNextStream();
+        std::size_t slot = 0;
+        bool struckFirst = false;
+        if (activeCount > 1) {
+            slot = chooseNextStream(struckFirst);
+        } else if (keeping) {
+            struckFirst = isNoteOn(nextEvent[static_cast<std::size_t>(active[0])]);
+        }
         const int chosen = active[slot];
-        const auto c = static_cast<std::size_t>(chosen);
-        StreamEvent& e = nextEvent[c];
-        const bool selected = track == EveryTrack || tags[c] == track;
-        if (e.complete && selected && isWrittenKind(e.status)) {
-            chunks.writeEvent(gap(lastWritten, nextTime[c]), e.status, e.data(), e.size());
-            lastWritten = nextTime[c];
-            if (sourceMap != nullptr) {
-                sourceMap->chunks.back().push_back(recordSpot(*sourceMap, chosen, nextRecord[c]));
-            }
+        if (keeping) {
+            keep(chosen, struckFirst);
         }
-        std::int32_t delta = -1;
-        if (e.complete) {
-            // The records copied at once would pass their places by.
-            if (activeCount == 1 && sourceMap == nullptr) {
-                copyRecordsInPage(chosen);
-            }
-            delta = cursors[c].readRecord(tags[c], e);
-            ++nextRecord[c];
-        }
-        if (delta >= 0) {
-            nextTime[c] += delta;
+        if (takeNext(chosen, activeCount == 1)) {
             continue;
         }
         std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
                   active.begin() + static_cast<std::ptrdiff_t>(activeCount),
                   active.begin() + static_cast<std::ptrdiff_t>(slot));
         --activeCount;
+        const auto c = static_cast<std::size_t>(chosen);
         latestEnd = std::max(latestEnd, nextTime[c]);
         if (chosen == ownStream) {
             partEnd = nextTime[c];
         }
+    }
+}
+
+[[gnu::always_inline]] inline bool StreamMerge::takeNext(int stream, bool alone) {
+    const auto c = static_cast<std::size_t>(stream);
+    StreamEvent& e = nextEvent[c];
+    const bool selected = track == EveryTrack || tags[c] == track;
+    if (e.complete && selected && isWrittenKind(e.status)) {
+        chunks.writeEvent(gap(lastWritten, nextTime[c]), e.status, e.data(), e.size());
+        lastWritten = nextTime[c];
+        if (sourceMap != nullptr) {
+            sourceMap->chunks.back().push_back(recordSpot(*sourceMap, stream, nextRecord[c]));
+        }
+    }
+    if (!e.complete) {
+        return false;
+    }
+    // The records copied at once would pass their places by, and the events
+    // kept for the parts' chunks.
+    if (alone && sourceMap == nullptr && !keeping) {
+        copyRecordsInPage(stream);
+    }
+    const std::int32_t delta = cursors[c].readRecord(tags[c], e);
+    ++nextRecord[c];
+    if (delta < 0) {
+        return false;
+    }
+    nextTime[c] += delta;
+    return true;
+}
+
+// Events that are never written (incomplete, deleted, time-only) are left
+// out: they cannot change where a part's own events go among the others.
+void StreamMerge::keep(int stream, bool struckFirst) {
+    const auto c = static_cast<std::size_t>(stream);
+    const StreamEvent& e = nextEvent[c];
+    if (!e.complete || !isWrittenKind(e.status)) {
+        return;
+    }
+    const std::int64_t delta = nextTime[c] - keptUntil;
+    const std::size_t size = e.size();
+    const bool inlineData = midi::isChannelStatus(e.status) &&
+                            size == ((e.status & 0xE0) == midi::ProgramChange ? 1u : 2u);
+    if (tags[c] < 0 || tags[c] > KeptEvent::TagMask || delta > 0xFFFFFFFF ||
+        (kept.size() + 1) * sizeof(KeptEvent) + longData.size() + (inlineData ? 0 : 4 + size) >
+            MaxKeptBytes) {
+        keeping = false;
+        kept = {};
+        longData = {};
+        return;
+    }
+    KeptEvent k;
+    k.delta = static_cast<std::uint32_t>(delta);
+    k.tag = static_cast<std::uint8_t>(tags[c] | (struckFirst ? KeptEvent::StruckFirst : 0));
+    k.status = e.status;
+    if (inlineData) {
+        k.data[0] = e.data()[0];
+        k.data[1] = size > 1 ? e.data()[1] : 0;
+    } else {
+        k.tag |= KeptEvent::LongData;
+        const auto length = static_cast<std::uint32_t>(size);
+        for (int shift = 0; shift < 32; shift += 8) {
+            longData.push_back(static_cast<std::uint8_t>(length >> shift));
+        }
+        longData.insert(longData.end(), e.data(), e.data() + size);
+    }
+    kept.push_back(k);
+    keptUntil = nextTime[c];
+}
+
+// Among the kept events the part's own stream, the highest, comes after them
+// at equal times and before them when it is due earlier, as the merge would
+// put it, except that its note-off of the key and channel of a strike that
+// came first goes before that strike (see chooseNextStream).
+void StreamMerge::replayKeptEvents() {
+    const int own = PartStreamBase - 1 + track;
+    const auto o = static_cast<std::size_t>(own);
+    // start() put the own stream, if it has an event, last among the active.
+    bool ownLeft = activeCount > 0 && active[activeCount - 1] == own;
+    const auto takeOwn = [&] {
+        if (!takeNext(own, false)) {
+            ownLeft = false;
+            partEnd = nextTime[o];
+        }
+    };
+    std::int64_t time = 0;
+    const std::uint8_t* longBytes = longData.data();
+    for (const KeptEvent& k : kept) {
+        time += k.delta;
+        while (ownLeft && nextTime[o] < time) {
+            takeOwn();
+        }
+        if ((k.tag & KeptEvent::StruckFirst) != 0) {
+            while (ownLeft && nextTime[o] == time &&
+                   endsStrike(nextEvent[o], k.status, k.data[0])) {
+                takeOwn();
+            }
+        }
+        const bool mine = (k.tag & KeptEvent::TagMask) == track;
+        if ((k.tag & KeptEvent::LongData) == 0) {
+            if (mine) {
+                chunks.writeEvent(gap(lastWritten, time), k.status, k.data.data(),
+                                  (k.status & 0xE0) == midi::ProgramChange ? 1 : 2);
+                lastWritten = time;
+            }
+            continue;
+        }
+        const std::uint32_t size = std::uint32_t{longBytes[0]} | std::uint32_t{longBytes[1]} << 8 |
+                                   std::uint32_t{longBytes[2]} << 16 |
+                                   std::uint32_t{longBytes[3]} << 24;
+        if (mine) {
+            chunks.writeEvent(gap(lastWritten, time), k.status, longBytes + 4, size);
+            lastWritten = time;
+        }
+        longBytes += 4 + size;
+    }
+    activeCount = 0;
+    if (ownLeft) {
+        active[activeCount++] = static_cast<std::int16_t>(own);
+        mergeStreams();
     }
 }
 

@@ -6,12 +6,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "output/chunk_writer.h"
 #include "output/stream_cursor.h"
 #include "output/track_store.h"
 
 constexpr int EveryTrack = -1;  // format 0: one chunk of every event
+// The most bytes of internal tracks' events that the conductor's chunk keeps
+// in merged order for the parts' chunks; a song with more merges the internal
+// tracks again for every part.
+constexpr std::size_t MaxKeptBytes = std::size_t{1} << 19;
+
+// An event of an internal track as the conductor's chunk took it: the ticks
+// since the one kept before, its tag with the flags below, and a channel
+// message inline; any other event's data lie in the merge's longData.
+struct KeptEvent {
+    static constexpr std::uint8_t StruckFirst = 0x80;  // see replayKeptEvents
+    static constexpr std::uint8_t LongData = 0x40;
+    static constexpr std::uint8_t TagMask = 0x3F;
+    std::uint32_t delta = 0;
+    std::uint8_t tag = 0;
+    std::uint8_t status = 0;
+    std::array<std::uint8_t, 2> data{};
+};
 
 struct SourceMap;
 
@@ -32,7 +50,17 @@ class StreamMerge {
     bool mayHoldEventsOfChunk(int stream) const;
     void start();
     void mergeStreams();
-    std::size_t chooseNextStream() const;
+    // The slot of the stream whose event comes next; struckFirst tells
+    // whether it is a strike that came first by time and stream order.
+    std::size_t chooseNextStream(bool& struckFirst) const;
+    // Writes the stream's next event if it is the chunk's and reads the one
+    // after it; false when the stream has no more.
+    bool takeNext(int stream, bool alone);
+    // Adds the event the conductor's chunk is taking to the kept ones.
+    void keep(int stream, bool struckFirst);
+    // A part's chunk from the kept events, with its own stream's events put
+    // among them as the merge would.
+    void replayKeptEvents();
     // With the stream the only one left in the merge: takes and writes the
     // records that follow in its page, as the merge would one by one.
     void copyRecordsInPage(int stream);
@@ -57,6 +85,16 @@ class StreamMerge {
     // The number of that event among the stream's records, for the source
     // map.
     std::array<std::size_t, StreamCount> nextRecord{};
+    // Every format 1 chunk merges the same internal tracks and its own
+    // stream besides, so the internal tracks' events come in the same order
+    // for all of them: the conductor's chunk keeps them (those that can be
+    // written), which spares each part's chunk the reading and comparing of
+    // the merge. Not with a source map, whose places name the records.
+    std::vector<KeptEvent> kept;
+    std::vector<std::uint8_t> longData;
+    std::int64_t keptUntil = 0;  // the time of the last kept event
+    bool keeping = false;
+    bool eventsKept = false;
     std::int64_t lastWritten = 0;
     std::int64_t latestEnd = 0;
     std::int64_t partEnd = 0;

@@ -23,6 +23,18 @@ struct IncludedText {
     };
     std::vector<std::string> files;
     std::vector<Stretch> stretches;  // in increasing work file order
+
+    // The whole text of the file that the last report on such text pointed
+    // into, with where its lines start: the reports of a run (up to a
+    // thousand) on one file read it once, not once each.
+    struct ReportedFile {
+        static constexpr std::int32_t NoFile = -2;
+        std::int32_t file = NoFile;  // -1: the main file
+        bool read = false;           // false: it could not be read again
+        std::string text;
+        std::vector<std::int32_t> lineStarts;  // offsets, from 0
+    };
+    ReportedFile reported;
 };
 
 // The number of the file in text.files, added when new.

@@ -184,8 +184,8 @@ std::int32_t lineBefore(SourceReader& reader, std::int32_t from, std::int32_t kn
 // file through its reader, an included one read again by the name it was
 // found under (not when that is no regular file any more: a FIFO would wait
 // for a writer, and its bytes have gone).
-bool wholeTextOf(const IncludedText& included, std::int32_t file, SourceReader* reader,
-                 std::string& text) {
+bool readWholeText(const IncludedText& included, std::int32_t file, SourceReader* reader,
+                   std::string& text) {
     text.clear();
     if (file < 0) {
         if (reader == nullptr) {
@@ -221,32 +221,46 @@ bool wholeTextOf(const IncludedText& included, std::int32_t file, SourceReader* 
     return read;
 }
 
+// The file's text with its line starts, read when the last report pointed
+// into another file (or into none yet); null when it cannot be read.
+const IncludedText::ReportedFile* reportedFile(IncludedText& included, std::int32_t file,
+                                               SourceReader* reader) {
+    IncludedText::ReportedFile& reported = included.reported;
+    if (reported.file != file) {
+        reported.file = file;
+        reported.read = readWholeText(included, file, reader, reported.text);
+        reported.lineStarts.assign(1, 0);
+        for (std::size_t p = 0; reported.read && p < reported.text.size(); ++p) {
+            if (reported.text[p] == '\n') {
+                reported.lineStarts.push_back(static_cast<std::int32_t>(p + 1));
+            }
+        }
+    }
+    return reported.read && !reported.text.empty() ? &reported : nullptr;
+}
+
 // A report in text that pass 1 copied from an included file (or in a
 // macro's text, which stands where the macro is used) names that file, with
 // the line and the column there and the line as written there. The main
 // file's markers only tell the main file's last marked line, so the console
 // display keeps that heading as it always has; this place is for the tools'
 // formats, which an editor follows to the file.
-void placeInIncludedText(const IncludedText& included, std::int32_t workPosition,
-                         SourceReader* reader, ReportPlace& place) {
+void placeInIncludedText(IncludedText& included, std::int32_t workPosition, SourceReader* reader,
+                         ReportPlace& place) {
     PlaceInSource found;
     if (!findPlace(included, workPosition, found) || found.line <= 0) {
         return;
     }
-    std::string text;
-    if (!wholeTextOf(included, found.file, reader, text) || text.empty()) {
+    const IncludedText::ReportedFile* whole = reportedFile(included, found.file, reader);
+    if (whole == nullptr) {
         return;
     }
+    const std::string& text = whole->text;
+    const std::vector<std::int32_t>& lineStarts = whole->lineStarts;
     const auto size = static_cast<std::int32_t>(text.size());
-    std::int32_t lineStart = 0;
-    for (std::int32_t line = 1; line < found.line && lineStart < size; ++line) {
-        while (lineStart < size && text[static_cast<std::size_t>(lineStart)] != '\n') {
-            ++lineStart;
-        }
-        if (lineStart < size) {
-            ++lineStart;
-        }
-    }
+    // A line past the last one stands at the text's end.
+    const auto lineIndex = static_cast<std::size_t>(found.line - 1);
+    const std::int32_t lineStart = lineIndex < lineStarts.size() ? lineStarts[lineIndex] : size;
     const std::int32_t errorPosition =
         std::clamp(lineStart + std::max(found.column, 1) - 1, 0, size - 1);
     // As the console's excerpt does: the blanks before the offending token,
@@ -259,18 +273,14 @@ void placeInIncludedText(const IncludedText& included, std::int32_t workPosition
          ++count) {
         --highlightStart;
     }
-    std::int32_t start = highlightStart;
-    std::int32_t line = 1;
-    for (std::int32_t p = 0; p < highlightStart; ++p) {
-        line += text[static_cast<std::size_t>(p)] == '\n' ? 1 : 0;
-    }
-    while (start > 0 && text[static_cast<std::size_t>(start - 1)] != '\n') {
-        --start;
-    }
-    std::int32_t end = highlightStart;
-    while (end < size && text[static_cast<std::size_t>(end)] != '\n') {
-        ++end;
-    }
+    // The line that holds the highlight: the number of line starts up to it.
+    const auto line = static_cast<std::int32_t>(
+        std::upper_bound(lineStarts.begin(), lineStarts.end(), highlightStart) -
+        lineStarts.begin());
+    const std::int32_t start = lineStarts[static_cast<std::size_t>(line - 1)];
+    std::int32_t end = static_cast<std::size_t>(line) < lineStarts.size()
+                           ? lineStarts[static_cast<std::size_t>(line)] - 1
+                           : size;
     if (end > start && text[static_cast<std::size_t>(end - 1)] == '\r') {
         --end;
     }

@@ -335,6 +335,36 @@ TEST(MessageFormat, ReportsOnIncludedTextNameTheIncludedFile) {
     }
 }
 
+// Reports that go from one included file to another and back, to the song
+// and to lines of every kind of end (CR LF, none at the file's end): each
+// names its own file, line, column and line as written.
+TEST(MessageFormat, ReportsAcrossIncludedFilesEachNameTheirOwnPlace) {
+    ScratchDir dir;
+    dir.write("song.mml", "N:a.mml;\nN:b.mml;\nP: c @300;\nN:a.mml;\nN:c.mml;\n");
+    dir.write("a.mml", "P: c\n  d @300;\nP: V300;\n");
+    dir.write("b.mml", "\n\nP: g ` a;\n");
+    dir.write("c.mml", "M: 1, c @300 d;\r\nP: e M1 f;\r\nP: V300");
+    e2e::RunResult r = zarvo(dir.path(), {"--message-format=json", "song.mml"});
+    std::string places;
+    for (const std::string& text : linesOf(r.out)) {
+        const nlohmann::json report = nlohmann::json::parse(text);
+        const std::string file = report.at("file");
+        places += file.substr(file.rfind('/') + 1) + ":" + std::to_string(int{report.at("line")}) +
+                  ":" + std::to_string(int{report.at("column")}) + " " +
+                  std::string(report.at("source")) + "\n";
+    }
+    EXPECT_EQ(places,
+              "a.mml:2:8   d @300;\n"
+              "a.mml:3:7 P: V300;\n"
+              "b.mml:3:6 P: g ` a;\n"
+              "song.mml:3:9 P: c @300;\n"
+              "a.mml:2:8   d @300;\n"
+              "a.mml:3:7 P: V300;\n"
+              "c.mml:2:6 P: e M1 f;\n"
+              "c.mml:3:7 P: V300\n")
+        << r.out;
+}
+
 TEST(MessageFormat, TheConsoleShowsReportsOnIncludedTextAsBefore) {
     for (const IncludedFault& c : includedFaults()) {
         SCOPED_TRACE(c.what);

@@ -28,17 +28,13 @@ TrackStore::TrackStore()
         return;
     }
     sourceMap = runState.sourceMap;
-    handle = platform::openWorkFile(settings().workDirectory);
-    if (handle == platform::InvalidHandle) {
+    if (!platform::workDirectoryUsable(settings().workDirectory)) {
         reportError(ErrorCode::CannotCreateWorkFile);
         refused = true;
         return;
     }
-    file.attach(handle, 0);  // opened empty
-}
-
-TrackStore::~TrackStore() {
-    platform::closeFile(handle);
+    file.attachWorkFile(settings().workDirectory);
+    ready = true;
 }
 
 std::int32_t TrackStore::allocatePage(int stream, std::int32_t position) {

@@ -37,21 +37,23 @@ struct SourceMap;
 
 class TrackStore {
   public:
-    // Creates the work file in the run's work directory. Reports error 6 when
-    // the map or the cache cannot be had (isReady() then tells the caller not
-    // to use the store); a work file that cannot be created is error 5, and
-    // workFileRefused() tells the caller to end the run with status 255 once
-    // it has let go of what it built (a stop from inside a constructor would
-    // leave the half-built objects behind for a caller that takes stops over).
+    // The work file goes in the run's work directory, made only when the
+    // cache must give up a page (a song of up to some 90,000 notes makes
+    // none). Reports error 6 when the map or the cache cannot be had
+    // (isReady() then tells the caller not to use the store); a directory that
+    // cannot hold the work file is error 5 at once, and workFileRefused()
+    // tells the caller to end the run with status 255 once it has let go of
+    // what it built (a stop from inside a constructor would leave the
+    // half-built objects behind for a caller that takes stops over).
     TrackStore();
-    ~TrackStore();  // closes the work file, which goes with it
     TrackStore(const TrackStore&) = delete;
     TrackStore& operator=(const TrackStore&) = delete;
 
     bool workFileRefused() const { return refused; }
-    bool isReady() const {
-        return handle != platform::InvalidHandle && pageMap && cache && file.isReady();
-    }
+    bool isReady() const { return ready; }
+    // The work file (it goes with the store), or InvalidHandle while it is
+    // not made.
+    platform::FileHandle workFileHandle() const { return file.fileHandle(); }
 
     // The position of the first page at or above position's page that is free
     // or already the stream's, now marked as the stream's; -1 when none is left.
@@ -83,7 +85,7 @@ class TrackStore {
     std::array<std::uint8_t, StreamCount> usedFlags{};
     // The run's source map, when it keeps one (runState.sourceMap).
     SourceMap* sourceMap = nullptr;
-    platform::FileHandle handle = platform::InvalidHandle;
+    bool ready = false;
     bool refused = false;
 
   private:

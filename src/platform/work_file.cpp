@@ -66,6 +66,23 @@ void setWorkFilePlace(WorkFilePlace place) {
     workFilePlace = place;
 }
 
+bool workDirectoryUsable(std::string_view directoryView) {
+#ifdef ZARVO_HAVE_MEMORY_FILES
+    if (workFilePlace == WorkFilePlace::Memory) {
+        return true;
+    }
+#endif
+    // Through "/." the name must be a directory; creating a file in it takes
+    // writing and searching it, as the effective user (a read-only file
+    // system refuses writing too).
+    const std::string inside = directoryName(directoryView) + "/.";
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    return ::faccessat(AT_FDCWD, inside.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+#else
+    return ::access(inside.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 FileHandle openWorkFile(std::string_view directoryView) {
 #ifdef ZARVO_HAVE_MEMORY_FILES
     if (workFilePlace == WorkFilePlace::Memory) {

@@ -16,6 +16,11 @@ namespace platform {
 // opened, and the file is gone with its handle however the program ends.
 // InvalidHandle when the directory cannot hold one.
 FileHandle openWorkFile(std::string_view directory);
+// Whether openWorkFile can make a file in directory, found without making
+// one: the directory exists and this process may create files in it (always
+// so for work files in memory). For a run that makes its work files only
+// when it needs them, but must still refuse an unusable directory at once.
+bool workDirectoryUsable(std::string_view directory);
 // The way openWorkFile takes where unnamed files are not available (a fresh
 // name, deleted at once), open to its tests.
 FileHandle openWorkFileByName(std::string_view directory);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/work_file.h"
+
 BlockFile::BlockFile(std::int32_t size, int count)
     : blockSize(size),
       // Not cleared: a block is filled from the file when it is first used
@@ -18,20 +20,54 @@ BlockFile::BlockFile(std::int32_t size, int count)
     }
 }
 
-bool BlockFile::attach(platform::FileHandle newHandle, std::int64_t size) {
-    const bool written = flush();
+BlockFile::~BlockFile() {
+    if (ownsFile) {
+        platform::closeFile(handle);
+    }
+}
+
+void BlockFile::release() {
     for (Block& block : blocks) {
         block = Block{};
     }
+    if (ownsFile) {
+        platform::closeFile(handle);
+    }
+    ownsFile = false;
+    handle = platform::InvalidHandle;
+}
+
+bool BlockFile::attach(platform::FileHandle newHandle, std::int64_t size) {
+    const bool written = flush();
+    release();
     handle = newHandle;
     fileSize = size >= 0 ? size : std::max<std::int64_t>(0, platform::fileSize(newHandle));
     return written;
+}
+
+bool BlockFile::attachWorkFile(std::string_view directory) {
+    const bool written = flush();
+    release();
+    ownsFile = true;
+    workDirectory = directory;
+    fileSize = 0;
+    return written;
+}
+
+bool BlockFile::haveFile() {
+    if (handle == platform::InvalidHandle && ownsFile) {
+        handle = platform::openWorkFile(workDirectory);
+    }
+    return handle != platform::InvalidHandle;
 }
 
 bool BlockFile::writeBack(std::size_t b) {
     Block& block = blocks[b];
     if (block.dirtyBegin == block.dirtyEnd) {
         return true;
+    }
+    if (!haveFile()) {
+        return false;
     }
     const long count = block.dirtyEnd - block.dirtyBegin;
     const bool written = platform::writeFileAt(handle, data(b) + block.dirtyBegin, count,
@@ -73,7 +109,10 @@ int BlockFile::blockFor(std::int64_t offset) {
     // is written.
     const long inFile = static_cast<long>(std::clamp<std::int64_t>(fileSize - start, 0, blockSize));
     long got = 0;
-    if (inFile > 0) {
+    // A work file not made yet holds nothing: every byte written so far is
+    // still in the blocks.
+    const bool workFileNotMade = ownsFile && handle == platform::InvalidHandle;
+    if (inFile > 0 && !workFileNotMade) {
         got = platform::readFileAt(handle, out, inFile, start);
         if (got < 0) {
             return ReadFailed;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -19,6 +21,7 @@ class BlockFile {
     // blockSize must be a multiple of every page size read or written through
     // it, so that no page spans two blocks.
     BlockFile(std::int32_t blockSize, int blockCount);
+    ~BlockFile();  // closes a work file of attachWorkFile
     BlockFile(const BlockFile&) = delete;
     BlockFile& operator=(const BlockFile&) = delete;
 
@@ -28,7 +31,19 @@ class BlockFile {
     // tells). The blocks of the file served before are dropped, their unwritten
     // bytes written back first; false when that failed.
     bool attach(platform::FileHandle handle, std::int64_t size = -1);
-    platform::FileHandle attachedHandle() const { return handle; }
+    // Serves a new, empty work file of the run (platform::openWorkFile in
+    // directory), which is made only when a byte must reach it: the data of a
+    // small run stay in the blocks, and no file is made at all. Whether one
+    // can be made is the caller's to check first. The file is the block
+    // file's own and is closed with it; failing to make it is a failed
+    // write.
+    bool attachWorkFile(std::string_view directory);
+    // The handle given to attach (none after attachWorkFile).
+    platform::FileHandle attachedHandle() const {
+        return ownsFile ? platform::InvalidHandle : handle;
+    }
+    // The file the bytes go to: InvalidHandle while a work file is not made.
+    platform::FileHandle fileHandle() const { return handle; }
     std::int64_t size() const { return fileSize; }
 
     static constexpr long ReadFailed = -1;
@@ -72,8 +87,16 @@ class BlockFile {
     std::int32_t blockSize;
     std::unique_ptr<std::uint8_t[]> bytes;
     std::vector<Block> blocks;
+    // Makes the work file of attachWorkFile when it is not made yet; false
+    // when it cannot be.
+    bool haveFile();
+    // Drops the blocks and lets go of the file served (closing one of its own).
+    void release();
+
     std::uint64_t useCounter = 0;
     std::size_t lastBlock = 0;  // the block found last
     platform::FileHandle handle = platform::InvalidHandle;
     std::int64_t fileSize = 0;
+    bool ownsFile = false;      // served since attachWorkFile
+    std::string workDirectory;  // where that work file is made
 };

@@ -76,6 +76,12 @@ void FileStream::handleChanged(std::int64_t size) {
     blocks.attach(handle, size);
 }
 
+void FileStream::useWorkFile(std::string_view directory) {
+    platform::closeFile(handle);
+    handle = platform::InvalidHandle;
+    blocks.attachWorkFile(directory);
+}
+
 long FileStream::loadPage(int b, std::uint32_t page) {
     if (!pageBuffer[b]) {
         pageNumber[b] = NoPage;

@@ -74,6 +74,9 @@ class FileStream {
     bool finishWrite();
     // Marks both buffers as holding no page (after the handle changed).
     void invalidatePages();
+    // The file the pages go to beneath the cache: `handle`, or a work file
+    // of the stream's own (InvalidHandle while it is not made).
+    platform::FileHandle fileHandle() const { return blocks.fileHandle(); }
 
     // readNext of this class, inline for a byte of the current page (no
     // virtual call; the derived readNext use it for the file's bytes).
@@ -216,6 +219,10 @@ class FileStream {
     long loadPage(int b, std::uint32_t page);
     // To be called whenever `handle` was given another file.
     void handleChanged(std::int64_t size = -1);
+    // Serves a new, empty work file of the stream's own in directory instead
+    // of `handle`, made only when the cache must give up a byte (see
+    // BlockFile::attachWorkFile).
+    void useWorkFile(std::string_view directory);
 
     // A class whose readNext gives every byte from plainFrom up of the current
     // page as it is, moving position and *plainColumn by one, and whose skip
@@ -277,8 +284,9 @@ class TempStream final : public FileStream {
     // Every byte from here up is text, read as it is.
     static constexpr int FirstPlainByte = 0x03;
 
-    // Creates the work file in the work directory (error 5 on failure); it is
-    // gone with the stream, however the program ends.
+    // A work file in the work directory, made when the cache must give up
+    // data (error 5 at once when the directory cannot hold one); it is gone
+    // with the stream, however the program ends.
     TempStream();
 
     int readNext() override;  // decodes the markers

@@ -11,13 +11,14 @@
 
 TempStream::TempStream() {
     // Private to this run: no other run can meet it, and it has no name that
-    // an ending of the program could leave behind.
-    handle = platform::openWorkFile(settings().workDirectory);
-    if (handle == platform::InvalidHandle) {
+    // an ending of the program could leave behind. It is made only when the
+    // cache must give up data, which a small song never does; a directory
+    // that could not hold it is refused all the same.
+    if (!platform::workDirectoryUsable(settings().workDirectory)) {
         reportError(ErrorCode::CannotCreateWorkFile);
         return;
     }
-    handleChanged(0);  // opened empty
+    useWorkFile(settings().workDirectory);
     writeLimit = static_cast<std::int32_t>(MinWriteLimit);
     workFile = true;
     plainFrom = FirstPlainByte;

@@ -19,6 +19,15 @@ namespace {
 
 class ExitHandlerTest : public DriverTest {};
 
+// Pass 1's output, more than the work stream's cache holds: its work file is
+// then made. Gives the file's handle.
+platform::FileHandle writeBeyondTheCache(TempStream& work) {
+    for (int i = 0; i < StreamBlockSize * (StreamBlockCount + 1) + 1; ++i) {
+        work.writeNext('a');
+    }
+    return work.fileHandle();
+}
+
 TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
     ScratchDir dir;
     ASSERT_FALSE(dir.path().empty());
@@ -30,7 +39,7 @@ TEST_F(ExitHandlerTest, DestroysWhatIsLeftAndDeletesTheWorkFile) {
     ASSERT_NE(runState.labelTable, nullptr);
     EXPECT_EQ(runState.labelTable->labelCount, 0);
     EXPECT_EQ(runState.labelTable->jumpCount, 0);
-    const platform::FileHandle work = runState.workStream->handle;
+    const platform::FileHandle work = writeBeyondTheCache(*runState.workStream);
     ASSERT_NE(work, platform::InvalidHandle);
     EXPECT_NE(::fcntl(work, F_GETFD), -1);
 
@@ -52,7 +61,7 @@ TEST_F(ExitHandlerTest, StopProgramEndsWithTheStatusAndNoWorkFile) {
         {
             runSettings.workDirectory = dir.path() + "/";
             runState.workStream = new TempStream();
-            if (runState.workStream->handle == platform::InvalidHandle) {
+            if (writeBeyondTheCache(*runState.workStream) == platform::InvalidHandle) {
                 std::_Exit(1);
             }
             stopProgram(255);

@@ -37,15 +37,38 @@ class TrackStoreTest : public StoreTest {
     InternalTrack internal;
 };
 
-TEST_F(TrackStoreTest, ItsWorkFileHasNoNameAndGoesWithTheStore) {
-    const platform::FileHandle work = store->handle;
+// The work file is made when the cache must give up a page, and not before:
+// it has no name, holds what the cache gave up, and goes with the store.
+TEST_F(TrackStoreTest, ItsWorkFileIsMadeOnlyWhenNeededHasNoNameAndGoesWithTheStore) {
+    constexpr int CachedPages = StoreBlockSize / StorePageSize * StoreBlockCount;
+    for (int i = 0; i < CachedPages * StorePageSize; ++i) {
+        part.putByte(i & 0xFF);
+    }
+    part.flushPage();
+    EXPECT_EQ(store->workFileHandle(), platform::InvalidHandle);
+    for (int i = 0; i < 2 * StoreBlockSize; ++i) {
+        part.putByte(i & 0x7F);
+    }
+    const platform::FileHandle work = store->workFileHandle();
     ASSERT_NE(work, platform::InvalidHandle);
     struct stat info;
     ASSERT_EQ(fstat(work, &info), 0);
     EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_GE(info.st_size, StoreBlockSize);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    part.flushPage();
+    const std::vector<std::uint8_t> bytes = readStream(*store, 96);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>((CachedPages + 256) * StorePageSize));
+    int wrong = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto i = static_cast<int>(at);
+        const int cached = CachedPages * StorePageSize;
+        wrong += bytes[at] != (i < cached ? (i & 0xFF) : ((i - cached) & 0x7F));
+    }
+    EXPECT_EQ(wrong, 0);
     store.reset();
     EXPECT_EQ(fcntl(work, F_GETFD), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // Error 5, and a store its owner must not use: the owner lets go of what it

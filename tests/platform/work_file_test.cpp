@@ -99,6 +99,51 @@ TEST(WorkFile, ADirectoryThatCannotHoldOneIsRefused) {
     EXPECT_EQ(dir.read("plain"), "a file, not a directory");
 }
 
+// A run that makes its work files late asks first whether it could make
+// them: the answer is what making one gives, for every kind of directory,
+// and asking leaves nothing behind.
+TEST(WorkFile, AskingWhetherADirectoryCanHoldOneAgreesWithMakingOne) {
+    ScratchDir dir;
+    dir.write("plain", "a file, not a directory");
+    std::filesystem::create_directory(dir.file("closed"));
+    std::filesystem::create_directory(dir.file("readable"));
+    ASSERT_EQ(chmod(dir.file("closed").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.file("readable").c_str(), 0500), 0);
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("link").c_str()), 0);
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const struct {
+        std::string directory;
+        bool usable;  // for a user other than root
+    } cases[] = {
+        {dir.path(), true},
+        {dir.path() + "/", true},
+        {"", true},  // the current directory
+        {"readable/..", true},
+        {dir.file("link") + "/", true},
+        {dir.file("missing") + "/", false},
+        {dir.file("plain"), false},
+        {dir.file("plain") + "/", false},
+        {dir.file("closed") + "/", false},
+        {dir.file("readable") + "/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        const platform::FileHandle h = platform::openWorkFile(c.directory);
+        EXPECT_EQ(platform::workDirectoryUsable(c.directory), h != platform::InvalidHandle);
+        if (geteuid() != 0) {
+            EXPECT_EQ(h != platform::InvalidHandle, c.usable);
+        }
+        platform::closeFile(h);
+    }
+    std::filesystem::current_path(saved);
+    chmod(dir.file("closed").c_str(), 0700);
+    chmod(dir.file("readable").c_str(), 0700);
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"closed", "link", "plain", "readable"}));
+    EXPECT_TRUE(entries(dir.file("closed")).empty());
+    EXPECT_TRUE(entries(dir.file("readable")).empty());
+}
+
 // Whatever stands under the names the MS-DOS program used is no concern of
 // a run: it is neither followed, nor changed, nor in the way.
 TEST(WorkFile, FilesPlantedUnderTheOldNamesAreLeftAlone) {
@@ -122,7 +167,10 @@ TEST(WorkFile, FilesPlantedUnderTheOldNamesAreLeftAlone) {
 TEST(WorkFile, InMemoryNeedsNoDirectory) {
     platform::setWorkFilePlace(platform::WorkFilePlace::Memory);
     const platform::FileHandle h = platform::openWorkFile("/nonexistent/");
+    const bool usable = platform::workDirectoryUsable("/nonexistent/");
     platform::setWorkFilePlace(platform::WorkFilePlace::Directory);
+    EXPECT_EQ(usable, h != platform::InvalidHandle);
+    EXPECT_FALSE(platform::workDirectoryUsable("/nonexistent/"));
 #if defined(__linux__)
     ASSERT_NE(h, platform::InvalidHandle);
     EXPECT_EQ(platform::writeFile(h, "in memory", 9), 9);

@@ -46,21 +46,26 @@ class TempStreamTest : public ::testing::Test {
     ScratchDir dir;
 };
 
+// More than the cache holds: written until the cache must give up data.
+std::vector<int> moreThanTheCache() {
+    return std::vector<int>(StreamBlockSize * (StreamBlockCount + 1) + 5, 'a');
+}
+
 TEST_F(TempStreamTest, IsAPrivateFileInTheWorkDirectoryWithoutAName) {
     dir.write("song.mml", "P1: c;");
     {
         TempStream s;
         EXPECT_EQ(runState.lastErrorCode, 0);
+        fill(s, moreThanTheCache());
         struct stat info;
         struct stat directory;
-        ASSERT_EQ(fstat(s.handle, &info), 0);
+        ASSERT_EQ(fstat(s.fileHandle(), &info), 0);
         ASSERT_EQ(stat(dir.path().c_str(), &directory), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_EQ(info.st_nlink, 0u);
         EXPECT_EQ(info.st_dev, directory.st_dev);
-        fill(s, {'a', 'b'});
+        EXPECT_GT(info.st_size, 0);
         EXPECT_EQ(s.readNext(), 'a');
-        EXPECT_EQ(s.readNext(), 'b');
         EXPECT_EQ(entries(), std::set<std::string>{"song.mml"});
     }
     EXPECT_EQ(entries(), std::set<std::string>{"song.mml"});
@@ -73,8 +78,8 @@ TEST_F(TempStreamTest, APlantedLinkIsLeftAloneAndAMissingDirectoryIsError5) {
     ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("Zartmp01.tmp").c_str()), 0);
     {
         TempStream s;
-        EXPECT_NE(s.handle, platform::InvalidHandle);
-        fill(s, {'x'});
+        fill(s, moreThanTheCache());
+        EXPECT_NE(s.fileHandle(), platform::InvalidHandle);
     }
     EXPECT_EQ(runState.lastErrorCode, 0);
     EXPECT_EQ(dir.read("target"), "keep");
@@ -84,7 +89,7 @@ TEST_F(TempStreamTest, APlantedLinkIsLeftAloneAndAMissingDirectoryIsError5) {
     testing::internal::CaptureStdout();
     {
         TempStream s;
-        EXPECT_EQ(s.handle, platform::InvalidHandle);
+        EXPECT_EQ(s.fileHandle(), platform::InvalidHandle);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[Error 005] テンポラリファイルを作成できません\n");
@@ -106,10 +111,10 @@ TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {
                 platform::installTerminationCleanup();
                 runSettings.workDirectory = dir.path() + "/" + sub;
                 TempStream* s = new TempStream;  // left alive on purpose
-                if (s->handle == platform::InvalidHandle) {
+                fill(*s, moreThanTheCache());
+                if (s->fileHandle() == platform::InvalidHandle) {
                     _exit(2);
                 }
-                fill(*s, {'a', 'b', 'c'});
                 raise(signalNumber);
                 _exit(1);
             }
@@ -123,13 +128,13 @@ TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {
     }
 }
 
-// The work data stay in the stream's cache while they fit, and only what
-// the cache must give up reaches the file; either way pass 2 reads back
-// every byte that pass 1 wrote.
-TEST_F(TempStreamTest, WhatFitsTheCacheNeverReachesTheFileAndEveryByteReadsBack) {
+// The work data stay in the stream's cache while they fit, and no file is
+// made for them; only what the cache must give up reaches a file. Either
+// way pass 2 reads back every byte that pass 1 wrote.
+TEST_F(TempStreamTest, WhatFitsTheCacheNeverReachesAFileAndEveryByteReadsBack) {
     struct Case {
         int size;
-        bool fileStaysEmpty;
+        bool noFile;
     };
     const Case cases[] = {
         {3, true},
@@ -144,7 +149,8 @@ TEST_F(TempStreamTest, WhatFitsTheCacheNeverReachesTheFileAndEveryByteReadsBack)
         }
         TempStream s;
         fill(s, bytes);
-        EXPECT_EQ(platform::fileSize(s.handle) == 0, c.fileStaysEmpty);
+        EXPECT_EQ(s.fileHandle() == platform::InvalidHandle, c.noFile);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
         int wrong = 0;
         for (int expected : bytes) {
             wrong += s.readNext() != expected ? 1 : 0;

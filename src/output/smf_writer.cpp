@@ -62,7 +62,7 @@ void SmfWriter::run() {
     // Its read-ahead events keep their buffers from chunk to chunk.
     auto merge = std::make_unique<StreamMerge>(cursors, chunks, store->sourceMap);
     if (settings().smfFormat != 0) {
-        writeHeader(chunks, 1, findTracks());
+        writeHeader(chunks, 1, findTracks(*merge));
         int number = 1;
         writeTrack(chunks, *merge, number++, ConductorTrack);
         for (int t = 1; t <= PartTrackCount; ++t) {
@@ -93,11 +93,18 @@ void SmfWriter::run() {
 // A part gets a chunk when its own stream holds anything, or when an internal
 // track holds an event for it (a part made only of chords, splits or events at
 // absolute times has nothing in its own stream).
-int SmfWriter::findTracks() {
+int SmfWriter::findTracks(StreamMerge& merge) {
     hasTrack.fill(false);
     for (int t = 1; t <= PartTrackCount; ++t) {
         hasTrack[static_cast<std::size_t>(t)] =
             cursors[static_cast<std::size_t>(PartStreamBase - 1 + t)].holdsRecords();
+    }
+    if (merge.keepInternalEvents(store->channelsWritten)) {
+        for (int t = 1; t <= PartTrackCount; ++t) {
+            hasTrack[static_cast<std::size_t>(t)] =
+                hasTrack[static_cast<std::size_t>(t)] || merge.internalTracksHoldEventsOf(t);
+        }
+        return static_cast<int>(1 + std::count(hasTrack.begin(), hasTrack.end(), true));
     }
     StreamEvent e;
     for (int k = 0; k < InternalTrackCount; ++k) {

@@ -33,8 +33,9 @@ class SmfWriter {
 
   private:
     int createOutput();  // 0 or 255, as FileStream's create operations
-    // Which parts get a chunk of their own in format 1; their number.
-    int findTracks();
+    // Which parts get a chunk of their own in format 1; their number. The
+    // merge keeps the internal tracks' events for the chunks on the way.
+    int findTracks(StreamMerge& merge);
     void writeHeader(ChunkWriter& chunks, int format, int tracks);
     // One chunk: its header with a length field filled in at its end, the
     // merged events of outputTrack and the end of the track.

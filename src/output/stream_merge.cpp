@@ -2,6 +2,7 @@
 #include "output/stream_merge.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/midi_vocabulary.h"
 #include "output/source_map.h"
@@ -50,21 +51,11 @@ void StreamMerge::writeEvents(int outputTrack) {
     if (sourceMap != nullptr) {
         sourceMap->chunks.emplace_back();
     }
-    start();
-    if (track > 0 && eventsKept) {
+    if (eventsKept && track != EveryTrack) {
         replayKeptEvents();
     } else {
-        keeping = track == ConductorTrack && sourceMap == nullptr;
-        if (keeping) {
-            kept.clear();
-            longData.clear();
-            keptUntil = 0;
-        }
+        start();
         mergeStreams();
-        if (track == ConductorTrack) {
-            eventsKept = keeping;
-            keeping = false;
-        }
     }
     writeEndOfTrack();
 }
@@ -136,17 +127,9 @@ std::size_t StreamMerge::chooseNextStream(bool& struckFirst) const {
 void StreamMerge::mergeStreams() {
     const int ownStream = track > 0 ? PartStreamBase - 1 + track : -1;
     while (activeCount > 0) {
-        std::size_t slot = 0;
         bool struckFirst = false;
-        if (activeCount > 1) {
-            slot = chooseNextStream(struckFirst);
-        } else if (keeping) {
-            struckFirst = isNoteOn(nextEvent[static_cast<std::size_t>(active[0])]);
-        }
+        const std::size_t slot = activeCount > 1 ? chooseNextStream(struckFirst) : 0;
         const int chosen = active[slot];
-        if (keeping) {
-            keep(chosen, struckFirst);
-        }
         if (takeNext(chosen, activeCount == 1)) {
             continue;
         }
@@ -176,12 +159,16 @@ void StreamMerge::mergeStreams() {
     if (!e.complete) {
         return false;
     }
-    // The records copied at once would pass their places by, and the events
-    // kept for the parts' chunks.
-    if (alone && sourceMap == nullptr && !keeping) {
+    // The records copied at once would pass their places by.
+    if (alone && sourceMap == nullptr) {
         copyRecordsInPage(stream);
     }
-    const std::int32_t delta = cursors[c].readRecord(tags[c], e);
+    return advance(stream);
+}
+
+[[gnu::always_inline]] inline bool StreamMerge::advance(int stream) {
+    const auto c = static_cast<std::size_t>(stream);
+    const std::int32_t delta = cursors[c].readRecord(tags[c], nextEvent[c]);
     ++nextRecord[c];
     if (delta < 0) {
         return false;
@@ -190,43 +177,121 @@ void StreamMerge::mergeStreams() {
     return true;
 }
 
+// The merge of the conductor's chunk, which takes the internal tracks alone,
+// without writing. Every format 1 chunk merges the same internal tracks and
+// its part's own stream besides, the highest, so the internal tracks' events
+// come in this order for every chunk.
+bool StreamMerge::keepInternalEvents(
+    const std::array<std::uint16_t, StreamCount>& channelsWritten) {
+    eventsKept = false;
+    kept = {};
+    keptBytes = 0;
+    if (sourceMap != nullptr) {
+        return false;
+    }
+    partsOnChannel.fill(0);
+    for (int t = 1; t <= PartTrackCount; ++t) {
+        const std::uint16_t channels =
+            channelsWritten[static_cast<std::size_t>(PartStreamBase - 1 + t)];
+        for (std::size_t channel = 0; channel < partsOnChannel.size(); ++channel) {
+            if ((channels >> channel & 1u) != 0) {
+                partsOnChannel[channel] |= 1u << (t - 1);
+            }
+        }
+    }
+    track = ConductorTrack;
+    start();
+    while (activeCount > 0) {
+        bool struckFirst = false;
+        std::size_t slot = 0;
+        if (activeCount > 1) {
+            slot = chooseNextStream(struckFirst);
+        } else {
+            struckFirst = isNoteOn(nextEvent[static_cast<std::size_t>(active[0])]);
+        }
+        const int chosen = active[slot];
+        if (!keep(chosen, struckFirst)) {
+            kept = {};
+            return false;
+        }
+        if (nextEvent[static_cast<std::size_t>(chosen)].complete && advance(chosen)) {
+            continue;
+        }
+        std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
+                  active.begin() + static_cast<std::ptrdiff_t>(activeCount),
+                  active.begin() + static_cast<std::ptrdiff_t>(slot));
+        --activeCount;
+    }
+    eventsKept = true;
+    return true;
+}
+
 // Events that are never written (incomplete, deleted, time-only) are left
-// out: they cannot change where a part's own events go among the others.
-void StreamMerge::keep(int stream, bool struckFirst) {
+// out: they cannot change where a part's own events go among the others. A
+// strike that comes first at its tick is also kept, as OnlyStrike, for every
+// other part whose own stream has channel messages on its channel.
+bool StreamMerge::keep(int stream, bool struckFirst) {
     const auto c = static_cast<std::size_t>(stream);
     const StreamEvent& e = nextEvent[c];
     if (!e.complete || !isWrittenKind(e.status)) {
-        return;
+        return true;
     }
-    const std::int64_t delta = nextTime[c] - keptUntil;
+    if (tags[c] < 0 || tags[c] > PartTrackCount) {
+        return false;
+    }
     const std::size_t size = e.size();
+    KeptEvent event;
+    event.status = e.status;
     const bool inlineData = midi::isChannelStatus(e.status) &&
                             size == ((e.status & 0xE0) == midi::ProgramChange ? 1u : 2u);
-    if (tags[c] < 0 || tags[c] > KeptEvent::TagMask || delta > 0xFFFFFFFF ||
-        (kept.size() + 1) * sizeof(KeptEvent) + longData.size() + (inlineData ? 0 : 4 + size) >
-            MaxKeptBytes) {
-        keeping = false;
-        kept = {};
-        longData = {};
-        return;
-    }
-    KeptEvent k;
-    k.delta = static_cast<std::uint32_t>(delta);
-    k.tag = static_cast<std::uint8_t>(tags[c] | (struckFirst ? KeptEvent::StruckFirst : 0));
-    k.status = e.status;
     if (inlineData) {
-        k.data[0] = e.data()[0];
-        k.data[1] = size > 1 ? e.data()[1] : 0;
+        event.data[0] = e.data()[0];
+        event.data[1] = size > 1 ? e.data()[1] : 0;
     } else {
-        k.tag |= KeptEvent::LongData;
-        const auto length = static_cast<std::uint32_t>(size);
-        for (int shift = 0; shift < 32; shift += 8) {
-            longData.push_back(static_cast<std::uint8_t>(length >> shift));
-        }
-        longData.insert(longData.end(), e.data(), e.data() + size);
+        event.flags = KeptEvent::LongData;
     }
-    kept.push_back(k);
-    keptUntil = nextTime[c];
+    event.flags |= struckFirst ? KeptEvent::StruckFirst : 0;
+    const std::int64_t time = nextTime[c];
+    if (!keepFor(tags[c], event, time, inlineData ? nullptr : &e)) {
+        return false;
+    }
+    kept[static_cast<std::size_t>(tags[c])].holdsEvents = true;
+    if (!struckFirst) {
+        return true;
+    }
+    event.flags = KeptEvent::StruckFirst | KeptEvent::OnlyStrike;
+    std::uint32_t others = partsOnChannel[e.status & midi::ChannelMask];
+    if (tags[c] > 0) {
+        others &= ~(1u << (tags[c] - 1));
+    }
+    for (; others != 0; others &= others - 1) {
+        if (!keepFor(std::countr_zero(others) + 1, event, time, nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StreamMerge::keepFor(int outputTrack, const KeptEvent& event, std::int64_t time,
+                          const StreamEvent* data) {
+    KeptTrack& k = kept[static_cast<std::size_t>(outputTrack)];
+    const std::int64_t delta = time - k.lastTime;
+    const std::size_t bytes = sizeof(KeptEvent) + (data != nullptr ? 4 + data->size() : 0);
+    if (delta > 0xFFFFFFFF || keptBytes + bytes > MaxKeptBytes) {
+        return false;
+    }
+    keptBytes += bytes;
+    k.events.push_back(event);
+    k.events.back().delta = static_cast<std::uint32_t>(delta);
+    k.lastTime = time;
+    if (data != nullptr) {
+        const auto length = static_cast<std::uint32_t>(data->size());
+        for (int shift = 0; shift < 32; shift += 8) {
+            k.longData.push_back(static_cast<std::uint8_t>(length >> shift));
+        }
+        k.longData.insert(k.longData.end(), data->data(), data->data() + data->size());
+    }
+    return true;
 }
 
 // Among the kept events the part's own stream, the highest, comes after them
@@ -234,48 +299,56 @@ void StreamMerge::keep(int stream, bool struckFirst) {
 // put it, except that its note-off of the key and channel of a strike that
 // came first goes before that strike (see chooseNextStream).
 void StreamMerge::replayKeptEvents() {
+    lastWritten = 0;
+    latestEnd = 0;
+    partEnd = 0;
+    activeCount = 0;
     const int own = PartStreamBase - 1 + track;
     const auto o = static_cast<std::size_t>(own);
-    // start() put the own stream, if it has an event, last among the active.
-    bool ownLeft = activeCount > 0 && active[activeCount - 1] == own;
+    bool ownLeft = false;
+    if (track > 0 && cursors[o].holdsRecords()) {
+        cursors[o].rewind();
+        nextRecord[o] = 0;
+        const std::int32_t delta = cursors[o].readRecord(tags[o], nextEvent[o]);
+        nextTime[o] = delta;
+        ownLeft = delta >= 0;
+    }
     const auto takeOwn = [&] {
         if (!takeNext(own, false)) {
             ownLeft = false;
             partEnd = nextTime[o];
         }
     };
+    const KeptTrack& k = kept[static_cast<std::size_t>(track)];
     std::int64_t time = 0;
-    const std::uint8_t* longBytes = longData.data();
-    for (const KeptEvent& k : kept) {
-        time += k.delta;
+    const std::uint8_t* longBytes = k.longData.data();
+    for (const KeptEvent& event : k.events) {
+        time += event.delta;
         while (ownLeft && nextTime[o] < time) {
             takeOwn();
         }
-        if ((k.tag & KeptEvent::StruckFirst) != 0) {
+        if ((event.flags & KeptEvent::StruckFirst) != 0) {
             while (ownLeft && nextTime[o] == time &&
-                   endsStrike(nextEvent[o], k.status, k.data[0])) {
+                   endsStrike(nextEvent[o], event.status, event.data[0])) {
                 takeOwn();
             }
         }
-        const bool mine = (k.tag & KeptEvent::TagMask) == track;
-        if ((k.tag & KeptEvent::LongData) == 0) {
-            if (mine) {
-                chunks.writeEvent(gap(lastWritten, time), k.status, k.data.data(),
-                                  (k.status & 0xE0) == midi::ProgramChange ? 1 : 2);
-                lastWritten = time;
-            }
+        if ((event.flags & KeptEvent::OnlyStrike) != 0) {
+            continue;
+        }
+        if ((event.flags & KeptEvent::LongData) == 0) {
+            chunks.writeEvent(gap(lastWritten, time), event.status, event.data.data(),
+                              (event.status & 0xE0) == midi::ProgramChange ? 1 : 2);
+            lastWritten = time;
             continue;
         }
         const std::uint32_t size = std::uint32_t{longBytes[0]} | std::uint32_t{longBytes[1]} << 8 |
                                    std::uint32_t{longBytes[2]} << 16 |
                                    std::uint32_t{longBytes[3]} << 24;
-        if (mine) {
-            chunks.writeEvent(gap(lastWritten, time), k.status, longBytes + 4, size);
-            lastWritten = time;
-        }
+        chunks.writeEvent(gap(lastWritten, time), event.status, longBytes + 4, size);
+        lastWritten = time;
         longBytes += 4 + size;
     }
-    activeCount = 0;
     if (ownLeft) {
         active[activeCount++] = static_cast<std::int16_t>(own);
         mergeStreams();

@@ -13,22 +13,31 @@
 #include "output/track_store.h"
 
 constexpr int EveryTrack = -1;  // format 0: one chunk of every event
-// The most bytes of internal tracks' events that the conductor's chunk keeps
-// in merged order for the parts' chunks; a song with more merges the internal
-// tracks again for every part.
+// The most bytes of internal tracks' events that keepInternalEvents keeps; a
+// song with more merges the internal tracks afresh for every chunk.
 constexpr std::size_t MaxKeptBytes = std::size_t{1} << 19;
 
-// An event of an internal track as the conductor's chunk took it: the ticks
-// since the one kept before, its tag with the flags below, and a channel
-// message inline; any other event's data lie in the merge's longData.
+// An event of an internal track kept for the chunk of its output track: the
+// ticks since the one kept before it for that chunk, the flags below, and a
+// channel message inline; any other event's data lie in the track's
+// longData, in the same order.
 struct KeptEvent {
     static constexpr std::uint8_t StruckFirst = 0x80;  // see replayKeptEvents
     static constexpr std::uint8_t LongData = 0x40;
-    static constexpr std::uint8_t TagMask = 0x3F;
+    // Another part's strike, kept only for where it puts the chunk's own
+    // note-offs: not written.
+    static constexpr std::uint8_t OnlyStrike = 0x20;
     std::uint32_t delta = 0;
-    std::uint8_t tag = 0;
+    std::uint8_t flags = 0;
     std::uint8_t status = 0;
     std::array<std::uint8_t, 2> data{};
+};
+
+struct KeptTrack {
+    std::vector<KeptEvent> events;
+    std::vector<std::uint8_t> longData;  // each event's size (4 bytes) and data
+    std::int64_t lastTime = 0;           // of the last event kept
+    bool holdsEvents = false;            // an event to write, not only strikes
 };
 
 struct SourceMap;
@@ -45,6 +54,19 @@ class StreamMerge {
     // EveryTrack) into the chunk begun, then its end-of-track event.
     void writeEvents(int outputTrack);
 
+    // For a format 1 file, before its first chunk: merges the internal tracks
+    // once and keeps their events for the chunks of their tracks, so that a
+    // chunk needs to merge only its part's own stream with its kept events
+    // instead of every internal track again. channelsWritten is the store's.
+    // False, with nothing kept, for a song with too many such events or with
+    // a source map, whose places name the records.
+    bool keepInternalEvents(const std::array<std::uint16_t, StreamCount>& channelsWritten);
+    // After keepInternalEvents: whether an internal track holds an event of
+    // the part's track.
+    bool internalTracksHoldEventsOf(int part) const {
+        return kept[static_cast<std::size_t>(part)].holdsEvents;
+    }
+
   private:
     // A stream whose events can belong to the chunk.
     bool mayHoldEventsOfChunk(int stream) const;
@@ -56,9 +78,13 @@ class StreamMerge {
     // Writes the stream's next event if it is the chunk's and reads the one
     // after it; false when the stream has no more.
     bool takeNext(int stream, bool alone);
-    // Adds the event the conductor's chunk is taking to the kept ones.
-    void keep(int stream, bool struckFirst);
-    // A part's chunk from the kept events, with its own stream's events put
+    // Reads the stream's next event; false when it has no more.
+    bool advance(int stream);
+    // Keeps the event the merge of the internal tracks takes; false when it
+    // does not fit.
+    bool keep(int stream, bool struckFirst);
+    bool keepFor(int track, const KeptEvent& event, std::int64_t time, const StreamEvent* data);
+    // A chunk from its kept events, with its part's own stream's events put
     // among them as the merge would.
     void replayKeptEvents();
     // With the stream the only one left in the merge: takes and writes the
@@ -85,15 +111,12 @@ class StreamMerge {
     // The number of that event among the stream's records, for the source
     // map.
     std::array<std::size_t, StreamCount> nextRecord{};
-    // Every format 1 chunk merges the same internal tracks and its own
-    // stream besides, so the internal tracks' events come in the same order
-    // for all of them: the conductor's chunk keeps them (those that can be
-    // written), which spares each part's chunk the reading and comparing of
-    // the merge. Not with a source map, whose places name the records.
-    std::vector<KeptEvent> kept;
-    std::vector<std::uint8_t> longData;
-    std::int64_t keptUntil = 0;  // the time of the last kept event
-    bool keeping = false;
+    // Per output track, what keepInternalEvents kept for its chunk.
+    std::array<KeptTrack, PartTrackCount + 1> kept{};
+    std::size_t keptBytes = 0;
+    // Per channel, a bit for every part (bit 0 for part 1) whose own stream
+    // has channel messages on it.
+    std::array<std::uint32_t, 16> partsOnChannel{};
     bool eventsKept = false;
     std::int64_t lastWritten = 0;
     std::int64_t latestEnd = 0;

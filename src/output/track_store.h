@@ -83,6 +83,10 @@ class TrackStore {
     std::unique_ptr<std::array<StorePage, StreamCount>> cache;
     std::array<std::int32_t, StreamCount> endPositions{};
     std::array<std::uint8_t, StreamCount> usedFlags{};
+    // Per stream, a bit for every channel its channel messages were written
+    // or patched on (the MIDI writer sees from it which strikes of other
+    // parts may move a part's own note-offs).
+    std::array<std::uint16_t, StreamCount> channelsWritten{};
     // The run's source map, when it keeps one (runState.sourceMap).
     SourceMap* sourceMap = nullptr;
     bool ready = false;

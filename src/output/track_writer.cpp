@@ -38,6 +38,8 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
         noteRecord(*store->sourceMap, streamNumber);
     }
     beforeEvent();
+    store->channelsWritten[static_cast<std::size_t>(streamNumber)] |=
+        static_cast<std::uint16_t>(1u << (channel & midi::ChannelMask));
     // Nearly every event is a three-byte channel message a short time after
     // the one before, in the page that is open.
     // Positions are never negative, so the unsigned forms give the same.
@@ -99,6 +101,10 @@ void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count)
 }
 
 void TrackWriter::patchByte(int byte, std::int32_t position) {
+    if (midi::isChannelStatus(byte)) {
+        store->channelsWritten[static_cast<std::size_t>(streamNumber)] |=
+            static_cast<std::uint16_t>(1u << (byte & midi::ChannelMask));
+    }
     const std::int32_t lastPage = nextPosition > 0 ? (nextPosition - 1) / StorePageSize : -1;
     if (position >= 0 && position / StorePageSize == lastPage) {
         buffer[position % StorePageSize] = static_cast<std::uint8_t>(byte);

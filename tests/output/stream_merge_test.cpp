@@ -1,6 +1,6 @@
-// The merge of a format 1 part's chunk: after the conductor's chunk it puts
-// the part's own events among the internal tracks' events that chunk kept,
-// and must give the same bytes as merging all streams afresh.
+// The merge of a format 1 chunk: after the internal tracks were merged once
+// and their events kept, it puts the part's own events among those kept for
+// its track, and must give the same bytes as merging all streams afresh.
 #include "output/stream_merge.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,9 @@ constexpr int Parts = 4;
 class StreamMergeTest : public SongTest {
   public:
     // Chunks of the store's streams written into one file: the tracks
-    // `fresh` each by a merge of its own, then the conductor's and the tracks
-    // `replayed` by one merge in turn, as the writer does. Each chunk's bytes
-    // in hex.
+    // `fresh` each by a merge of its own, then the tracks `replayed` in turn
+    // by one merge that kept the internal tracks' events first, as the writer
+    // does. Each chunk's bytes in hex.
     std::vector<std::string> writeChunks(const std::vector<int>& fresh,
                                          const std::vector<int>& replayed) {
         TrackStore& store = *runState.trackStore;
@@ -57,7 +57,7 @@ class StreamMergeTest : public SongTest {
             chunk(merge, track);
         }
         StreamMerge merge(cursors, chunks, nullptr);
-        chunk(merge, ConductorTrack);
+        EXPECT_TRUE(merge.keepInternalEvents(store.channelsWritten));
         for (int track : replayed) {
             chunk(merge, track);
         }
@@ -95,6 +95,9 @@ class StreamMergeTest : public SongTest {
             song->parts[static_cast<std::size_t>(p)].channel = static_cast<std::uint8_t>(p % 2);
         }
         for (int step = 0; step < 120; ++step) {
+            if (rng.below(10) == 0) {  // a part goes over to another channel
+                part(rng.below(Parts)).channel = static_cast<std::uint8_t>(rng.below(3));
+            }
             for (int p = 0; p < Parts; ++p) {
                 const std::int32_t now = song->parts[static_cast<std::size_t>(p)].time;
                 for (int n = rng.below(4); n > 0; --n) {
@@ -145,16 +148,16 @@ class StreamMergeTest : public SongTest {
     }
 };
 
-TEST_F(StreamMergeTest, PartsChunksAfterTheConductorsAreThoseOfAFreshMerge) {
-    const std::vector<int> tracks = {1, 2, 3, 4};
+TEST_F(StreamMergeTest, ChunksFromKeptEventsAreThoseOfAFreshMerge) {
+    const std::vector<int> tracks = {ConductorTrack, 1, 2, 3, 4};
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         playRandomSong(seed);
         const std::vector<std::string> chunks = writeChunks(tracks, tracks);
-        ASSERT_EQ(chunks.size(), 2 * tracks.size() + 1);
+        ASSERT_EQ(chunks.size(), 2 * tracks.size());
         for (std::size_t t = 0; t < tracks.size(); ++t) {
             EXPECT_GT(chunks[t].size(), 40u);  // a few events, not only the end
-            EXPECT_EQ(chunks[tracks.size() + 1 + t], chunks[t]) << "track " << tracks[t];
+            EXPECT_EQ(chunks[tracks.size() + t], chunks[t]) << "track " << tracks[t];
         }
         delete runState.trackStore;
         runState.trackStore = nullptr;
@@ -210,11 +213,11 @@ TEST_P(EqualTicks, PartsChunksFromBothMerges) {
     GetParam().play(*this);
     close();
     const std::vector<std::string> chunks = writeChunks({1, 2}, {1, 2});
-    ASSERT_EQ(chunks.size(), 5u);
+    ASSERT_EQ(chunks.size(), 4u);
     EXPECT_EQ(chunks[0], GetParam().partChunks[0]);
     EXPECT_EQ(chunks[1], GetParam().partChunks[1]);
-    EXPECT_EQ(chunks[3], chunks[0]);
-    EXPECT_EQ(chunks[4], chunks[1]);
+    EXPECT_EQ(chunks[2], chunks[0]);
+    EXPECT_EQ(chunks[3], chunks[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Merges, EqualTicks, testing::ValuesIn(EqualTicksCases),

@@ -50,7 +50,8 @@ void rest(SongContext& song, PartState& part, TempStream& in, int) {
         return;
     }
     part.lastLength = length;
-    part.sinceNoteOn += length;
+    // @T can take the part's time back while this goes on growing.
+    part.sinceNoteOn = laterTime(part.sinceNoteOn, length);
     part.soundingCount = 0;
     part.fractionCarry += part.lengthFraction;
 }

@@ -106,7 +106,8 @@ void tieCommand(SongContext& song, PartState& part, TempStream& in, int) {
         return;  // reported; the tie does not take place
     }
     part.lastLength = length;
-    part.sinceNoteOn += length;
+    // @T can take the part's time back while this goes on growing.
+    part.sinceNoteOn = laterTime(part.sinceNoteOn, length);
     if (std::none_of(selected.begin(), selected.end(), [](bool s) { return s; })) {
         part.advance(length);
         return;

@@ -31,6 +31,30 @@ TEST(PlaybackTest, RestEndsTheSoundingNotes) {
     EXPECT_EQ(s.part(1).lastLength, 24);
 }
 
+// The part's time is bounded, but @T can take it back while the time since
+// the note-on goes on growing: that count stops at the latest time instead
+// of wrapping to a negative length for the waveform that continues the note.
+TEST(PlaybackTest, TheTimeSinceTheNoteOnStopsAtTheLatestTime) {
+    // A default length of about 2.1 thousand million ticks: a whole note
+    // lengthened by half forty times.
+    std::string longest = "l1";
+    for (int i = 0; i < 40; ++i) {
+        longest += " l.";
+    }
+    const std::string cases[] = {
+        longest + " r; @T4 r;",  // a rest after @T went back
+        longest + " r; @T4 ^;",  // a tie with nothing sounding
+        longest + " c; @T4 r r;",
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(body.size() - 12));
+        NotesSong s(body);
+        s.run();
+        EXPECT_EQ(s.part(1).sinceNoteOn, LatestTime);
+        EXPECT_GE(s.part(1).time, 0);
+    }
+}
+
 TEST(PlaybackTest, PartsKeepTheirChannelsAndTimes) {
     NotesSong s("c4 d4, e2; ,, g;");
     EXPECT_EQ(s.run(), "");

@@ -130,7 +130,7 @@ void StreamMerge::mergeStreams() {
         bool struckFirst = false;
         const std::size_t slot = activeCount > 1 ? chooseNextStream(struckFirst) : 0;
         const int chosen = active[slot];
-        if (takeNext(chosen, activeCount == 1)) {
+        if (takeNext(chosen, activeCount == 1 ? NoLaterEvent : 0)) {
             continue;
         }
         std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),
@@ -145,7 +145,7 @@ void StreamMerge::mergeStreams() {
     }
 }
 
-[[gnu::always_inline]] inline bool StreamMerge::takeNext(int stream, bool alone) {
+[[gnu::always_inline]] inline bool StreamMerge::takeNext(int stream, std::int64_t copyBefore) {
     const auto c = static_cast<std::size_t>(stream);
     StreamEvent& e = nextEvent[c];
     const bool selected = track == EveryTrack || tags[c] == track;
@@ -160,8 +160,12 @@ void StreamMerge::mergeStreams() {
         return false;
     }
     // The records copied at once would pass their places by.
-    if (alone && sourceMap == nullptr) {
-        copyRecordsInPage(stream);
+    if (sourceMap == nullptr && copyBefore > nextTime[c]) {
+        if (copyBefore == NoLaterEvent) {
+            copyRecordsInPage(stream);
+        } else if (lastWritten == nextTime[c] && copyChannelMessageRun(stream, copyBefore) > 0) {
+            lastWritten = nextTime[c];
+        }
     }
     return advance(stream);
 }
@@ -313,14 +317,15 @@ void StreamMerge::replayKeptEvents() {
         nextTime[o] = delta;
         ownLeft = delta >= 0;
     }
+    std::int64_t time = 0;
+    // Its records due before the next kept event are written as they stand.
     const auto takeOwn = [&] {
-        if (!takeNext(own, false)) {
+        if (!takeNext(own, time)) {
             ownLeft = false;
             partEnd = nextTime[o];
         }
     };
     const KeptTrack& k = kept[static_cast<std::size_t>(track)];
-    std::int64_t time = 0;
     const std::uint8_t* longBytes = k.longData.data();
     for (const KeptEvent& event : k.events) {
         time += event.delta;
@@ -371,7 +376,7 @@ void StreamMerge::copyRecordsInPage(int stream) {
     PageRecord r;
     for (;;) {
         if (copiedAsTheyStand && time == lastWritten) {
-            if (copyChannelMessageRun(stream) > 0) {
+            if (copyChannelMessageRun(stream, NoLaterEvent) > 0) {
                 tags[k] = partTrackOf(stream);
                 lastWritten = time;
             }
@@ -390,7 +395,7 @@ void StreamMerge::copyRecordsInPage(int stream) {
     }
 }
 
-std::int32_t StreamMerge::copyChannelMessageRun(int stream) {
+std::int32_t StreamMerge::copyChannelMessageRun(int stream, std::int64_t before) {
     const auto k = static_cast<std::size_t>(stream);
     StreamCursor& cursor = cursors[k];
     const std::int32_t available = cursor.bytesLeftInPage();
@@ -407,7 +412,7 @@ std::int32_t StreamMerge::copyChannelMessageRun(int stream) {
         }
         // Program change and channel pressure carry one data byte.
         const std::int32_t size = (status & 0xE0) == midi::ProgramChange ? 3 : 4;
-        if (used + size > available) {
+        if (used + size > available || nextTime[k] + ticks + delta >= before) {
             break;
         }
         ticks += delta;

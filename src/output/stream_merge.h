@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "output/chunk_writer.h"
@@ -13,6 +14,7 @@
 #include "output/track_store.h"
 
 constexpr int EveryTrack = -1;  // format 0: one chunk of every event
+constexpr std::int64_t NoLaterEvent = std::numeric_limits<std::int64_t>::max();
 // The most bytes of internal tracks' events that keepInternalEvents keeps; a
 // song with more merges the internal tracks afresh for every chunk.
 constexpr std::size_t MaxKeptBytes = std::size_t{1} << 19;
@@ -77,7 +79,9 @@ class StreamMerge {
     std::size_t chooseNextStream(bool& struckFirst) const;
     // Writes the stream's next event if it is the chunk's and reads the one
     // after it; false when the stream has no more.
-    bool takeNext(int stream, bool alone);
+    // The records that follow it in the page and are due before copyBefore
+    // (NoLaterEvent: the stream is the only one left) are written with it.
+    bool takeNext(int stream, std::int64_t copyBefore);
     // Reads the stream's next event; false when it has no more.
     bool advance(int stream);
     // Keeps the event the merge of the internal tracks takes; false when it
@@ -91,9 +95,9 @@ class StreamMerge {
     // records that follow in its page, as the merge would one by one.
     void copyRecordsInPage(int stream);
     // Writes the run of records with a one-byte delta and a channel message
-    // that follows in the stream's page as it stands, adding the deltas to
-    // the stream's time; the number of bytes.
-    std::int32_t copyChannelMessageRun(int stream);
+    // that follows in the stream's page and is due before `before` as it
+    // stands, adding the deltas to the stream's time; the number of bytes.
+    std::int32_t copyChannelMessageRun(int stream, std::int64_t before);
     void writeEndOfTrack();
 
     std::array<StreamCursor, StreamCount>& cursors;

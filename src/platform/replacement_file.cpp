@@ -74,6 +74,10 @@ bool prepareTarget(std::string_view destination, Replacement& file, bool& inPlac
     if (::stat(file.target.c_str(), &info) != 0) {
         return true;
     }
+    file.targetExists = true;
+    file.targetMode = info.st_mode & 07777;
+    file.targetMarkable = S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                          (info.st_uid == ::geteuid() || ::geteuid() == 0);
     if (S_ISDIR(info.st_mode)) {
         return false;
     }
@@ -143,6 +147,14 @@ bool replaceExisting(const std::string& name, const std::string& target) {
 #if defined(O_TMPFILE) && defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define ZARVO_HAVE_UNNAMED_OUTPUT 1
 
+// While an unnamed file replaces an existing target, a name of the program's
+// pattern stands beside it for a moment, and both the target and the new file
+// carry this bit (it means nothing for a regular file). A run killed outright
+// in that moment leaves the bit on the target, and the next run on it looks
+// for the name it left; any other run need not read the directory, which in
+// a folder of many songs cost more than the rest of a small run.
+constexpr mode_t ReplacingMark = S_ISVTX;
+
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -184,19 +196,43 @@ bool linkUnnamed(FileHandle handle, const std::string& name) {
                     AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Puts the complete unnamed file in the target's place: under the target's
-// own name at once when there is none yet, else under a fresh name of the
-// program's pattern that is renamed over the target at once. No call puts an
-// unnamed file over an existing name, so the fresh name is there for a
-// moment; the ending signals wait until it is gone, and what a SIGKILL in
-// that moment leaves, the next run on the target removes.
-bool commitUnnamed(FileHandle handle, const Replacement& file) {
+// Sets the mode of the target itself, never of a file a link there leads to.
+bool setTargetMode(const Replacement& file, mode_t mode) {
+    return ::fchmodat(AT_FDCWD, file.target.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Puts the complete unnamed file, of the given mode, in the target's place:
+// under the target's own name at once when there is none yet, else under a
+// fresh name of the program's pattern that is renamed over the target at
+// once. No call puts an unnamed file over an existing name, so the fresh
+// name is there for a moment, with ReplacingMark on the target and on the
+// new file; the ending signals wait until the name is gone, and what a
+// SIGKILL in that moment leaves, the next run on the target removes.
+bool commitUnnamed(FileHandle handle, const Replacement& file, mode_t mode) {
     EndingSignalsHeld signalsHeld;
-    if (linkUnnamed(handle, file.target)) {
-        return true;
+    if (!file.targetExists) {
+        if (::fchmod(handle, mode) != 0) {
+            return false;
+        }
+        if (linkUnnamed(handle, file.target)) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
     }
-    if (errno != EEXIST) {
+    // A target that cannot carry the mark has the directory read by every
+    // run on it instead (see createReplacement).
+    const bool marked = file.targetMarkable && (file.targetMode & ReplacingMark) == 0 &&
+                        setTargetMode(file, file.targetMode | ReplacingMark);
+    const auto failed = [&] {
+        if (marked) {
+            setTargetMode(file, file.targetMode);
+        }
         return false;
+    };
+    if (::fchmod(handle, mode | ReplacingMark) != 0) {
+        return failed();
     }
     for (unsigned number = 0; number < 1000; ++number) {
         const std::string name = replacementName(file.target, ::getpid(), number);
@@ -204,15 +240,17 @@ bool commitUnnamed(FileHandle handle, const Replacement& file) {
             if (errno == EEXIST) {
                 continue;
             }
-            return false;
+            return failed();
         }
         if (!replaceExisting(name, file.target)) {
             ::unlink(name.c_str());
-            return false;
+            return failed();
         }
+        // The name is gone, and the mark with it; the older file went too.
+        ::fchmod(handle, mode);
         return true;
     }
-    return false;
+    return failed();
 }
 #endif
 
@@ -281,8 +319,12 @@ FileHandle createReplacement(std::string_view destination, Replacement& file,
     if (unnamed != InvalidHandle) {
         // Replacing an existing destination names the complete file for a
         // moment (see commitUnnamed); a run killed outright in that moment
-        // leaves the name, which is ours to remove.
-        removeLeftovers(file.target);
+        // leaves the name, which is ours to remove. It left ReplacingMark on
+        // the target too; a target that cannot carry it (and a missing one)
+        // has the directory read every time.
+        if (!file.targetMarkable || (file.targetMode & ReplacingMark) != 0) {
+            removeLeftovers(file.target);
+        }
         file.way = Replacement::Way::Unnamed;
         return unnamed;
     }
@@ -326,18 +368,19 @@ bool commitReplacement(FileHandle handle, Replacement& file) {
     // source, and the wait for the disk cost more than the rest of a small
     // run. The rename still puts it in place whole or not at all for every
     // process that looks.
-    if (::fchmod(handle, NewFileMode & ~currentUmask()) != 0) {
-        return false;
-    }
+    const mode_t mode = NewFileMode & ~currentUmask();
 #ifdef ZARVO_HAVE_UNNAMED_OUTPUT
     if (file.way == Replacement::Way::Unnamed) {
-        if (!commitUnnamed(handle, file)) {
+        if (!commitUnnamed(handle, file, mode)) {
             return false;
         }
         file.way = Replacement::Way::None;
         return true;
     }
 #endif
+    if (::fchmod(handle, mode) != 0) {
+        return false;
+    }
     if (file.way != Replacement::Way::Named || !replaceExisting(file.temporaryPath, file.target)) {
         return false;
     }

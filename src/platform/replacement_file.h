@@ -39,6 +39,12 @@ struct Replacement {
     // symbolic link of that name leads to.
     std::string target;
     FileHandle device = InvalidHandle;  // InPlace: the destination, open for writing
+    // What was found of the target when the file was made: whether it
+    // exists, its mode, and whether a replacement may mark it (a regular
+    // file of ours with no other name; see commitReplacement).
+    bool targetExists = false;
+    unsigned targetMode = 0;
+    bool targetMarkable = false;
 };
 
 // Creates the file that the data are written to, owner-only until committed,

@@ -88,16 +88,17 @@ TEST(Replacement, TakesThePlaceOfTheDestinationOnlyWhenCommitted) {
 }
 
 // What a run killed outright left under a name of the program's pattern (the
-// way by name's file, or the moment's name of a replacement without one) is
-// removed by the next run on the same output, either way, and nothing else:
-// not the file of a run still going, not a fresh one, not another output's,
-// not a user's file.
+// way by name's file, or the moment's name of a replacement without one,
+// which leaves its mark on the destination too) is removed by the next run
+// on the same output, either way, and nothing else: not the file of a run
+// still going, not a fresh one, not another output's, not a user's file.
 TEST(Replacement, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
     for (const Way& way : Ways) {
         SCOPED_TRACE(way.name);
         ScratchDir dir;
         dir.write("out.mid", "older");
         const std::string target = dir.file("out.mid");
+        ASSERT_EQ(::chmod(target.c_str(), 01644), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -143,6 +144,82 @@ TEST(Replacement, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
         expected.erase(std::filesystem::path(killed).filename().string());
         EXPECT_EQ(entries(dir), expected);
         EXPECT_EQ(dir.read("out.mid"), "older");
+    }
+}
+
+// A replacement without a name marks the destination while a name of the
+// program's pattern stands beside it, so that only a run after one killed in
+// that moment need read the directory: beside an unmarked destination of
+// ours with one name a leftover is not looked for, beside a marked one, one
+// with a second name or none it is. A committed replacement leaves no mark,
+// a discarded one leaves the destination as it was.
+TEST(Replacement, OnlyAMarkedDestinationHasLeftoversLookedFor) {
+    const struct {
+        const char* what;
+        bool exists;
+        mode_t mode;
+        bool secondName;
+        bool removed;
+    } cases[] = {
+        {"unmarked", true, 0640, false, false},
+        {"marked", true, 01640, false, true},
+        {"with a second name", true, 0640, true, true},
+        {"missing", false, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string target = dir.file("out.mid");
+        if (c.exists) {
+            dir.write("out.mid", "older");
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        }
+        if (c.secondName) {
+            ASSERT_EQ(::link(target.c_str(), dir.file("copy.mid").c_str()), 0);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::_exit(0);
+        }
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        const std::string killed = platform::replacementName(target, child, 0);
+        std::ofstream(killed) << "complete";
+        const struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, killed.c_str(), past, 0), 0);
+
+        for (const bool commit : {false, true}) {
+            platform::Replacement replacement;
+            const platform::FileHandle handle = platform::createReplacement(target, replacement);
+            ASSERT_NE(handle, platform::InvalidHandle);
+            ASSERT_EQ(replacement.way, platform::Replacement::Way::Unnamed);
+            EXPECT_EQ(std::filesystem::exists(killed), !c.removed);
+            ASSERT_TRUE(writeAll(handle, "newer"));
+            if (commit) {
+                const mode_t saved = ::umask(022);
+                EXPECT_TRUE(platform::commitReplacement(handle, replacement));
+                ::umask(saved);
+            }
+            platform::discardReplacement(replacement);
+            platform::closeFile(handle);
+            struct stat info;
+            if (!commit && !c.exists) {
+                EXPECT_FALSE(std::filesystem::exists(target));
+                continue;
+            }
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, commit ? 0644u : c.mode);
+            EXPECT_EQ(dir.read("out.mid"), commit ? "newer" : "older");
+        }
+        std::set<std::string> expected{"out.mid"};
+        if (c.secondName) {
+            expected.insert("copy.mid");
+            EXPECT_EQ(dir.read("copy.mid"), "older");
+        }
+        if (!c.removed) {
+            expected.insert(std::filesystem::path(killed).filename().string());
+        }
+        EXPECT_EQ(entries(dir), expected);
     }
 }
 

@@ -34,29 +34,40 @@ void TrackWriter::putByte(int byte) {
 }
 
 void TrackWriter::writeEvent(std::int32_t delta, std::uint8_t* bytes, int count) {
-    if (store->sourceMap != nullptr) {
-        noteRecord(*store->sourceMap, streamNumber);
-    }
-    beforeEvent();
     store->channelsWritten[static_cast<std::size_t>(streamNumber)] |=
         static_cast<std::uint16_t>(1u << (channel & midi::ChannelMask));
     // Nearly every event is a three-byte channel message a short time after
     // the one before, in the page that is open.
     // Positions are never negative, so the unsigned forms give the same.
     const unsigned open = static_cast<std::uint32_t>(nextPosition) % StorePageSize;
+    const unsigned tagBytes = tagged ? 1u : 0u;
     if (count == 3 && static_cast<std::uint32_t>(delta) < 0x80 &&
-        bytes[0] < midi::SystemExclusive && open - 1 < StorePageSize - 4) {
+        bytes[0] < midi::SystemExclusive && open - 1 < StorePageSize - 4 - tagBytes &&
+        store->sourceMap == nullptr) {
         bytes[0] = midi::withChannel(bytes[0], channel);
         std::uint8_t* out = writePointer;
+        if (tagged) {
+            *out++ = outputTrack;
+        }
         out[0] = static_cast<std::uint8_t>(delta);
         out[1] = bytes[0];
         out[2] = bytes[1];
         out[3] = bytes[2];
         writePointer = out + 4;
-        lastEventPos = nextPosition + 1;
-        nextPosition += 4;
+        lastEventPos = nextPosition + static_cast<std::int32_t>(tagBytes) + 1;
+        nextPosition += static_cast<std::int32_t>(tagBytes) + 4;
         store->endPositions[static_cast<std::size_t>(streamNumber)] = nextPosition;
         return;
+    }
+    writeEventAnyway(delta, bytes, count);
+}
+
+void TrackWriter::writeEventAnyway(std::int32_t delta, std::uint8_t* bytes, int count) {
+    if (store->sourceMap != nullptr) {
+        noteRecord(*store->sourceMap, streamNumber);
+    }
+    if (tagged) {
+        putByte(outputTrack);
     }
     if (delta > MaxQuantity) {
         reportError(ErrorCode::OutOfRange);
@@ -117,8 +128,4 @@ void TrackWriter::flushPage() {
     if (nextPosition > 0) {
         store->writePage(nextPosition - 1, buffer);
     }
-}
-
-void InternalTrack::beforeEvent() {
-    putByte(outputTrack);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,38 +24,46 @@ constexpr std::size_t ReportLineSize = 512;
 // The shown reports' keys (RunState::shownReportKeys) are at most the run's
 // shownReportCap, so a collision of 64-bit hashes is out of reach.
 
+// A report made again at the same place is the common case of a long run (a
+// repeat of a faulty bar makes one per pass, tens of millions in all): its
+// key is worked out a word at a time, not a byte at a time.
 struct KeyHash {
-    std::uint64_t value = 0xcbf29ce484222325;  // FNV-1a
-    void add(std::string_view bytes) {
-        for (const char c : bytes) {
-            value = (value ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-        }
-        add(static_cast<std::int32_t>(bytes.size()));
+    std::uint64_t value = 0x9e3779b97f4a7c15;
+    // splitmix64's finaliser over the value and the next word.
+    void mix(std::uint64_t word) {
+        std::uint64_t z = value ^ (word + 0x9e3779b97f4a7c15 + (value << 6) + (value >> 2));
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+        value = z ^ (z >> 31);
     }
-    void add(std::int32_t number) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            value =
-                (value ^ ((static_cast<std::uint32_t>(number) >> shift) & 0xFF)) * 0x100000001b3;
-        }
+    void add(std::string_view bytes) {
+        mix(std::hash<std::string_view>{}(bytes));
+        mix(bytes.size());
+    }
+    void add(std::int32_t number) { mix(static_cast<std::uint32_t>(number)); }
+    void add(std::int32_t high, std::int32_t low) {
+        mix(std::uint64_t{static_cast<std::uint32_t>(high)} << 32 |
+            static_cast<std::uint32_t>(low));
     }
 };
 
 std::uint64_t reportKey(Severity severity, int code, const std::string& text,
                         const std::string& details) {
     KeyHash key;
-    key.add(static_cast<std::int32_t>(severity));
-    key.add(code);
+    key.add(static_cast<std::int32_t>(severity), code);
     key.add(text);
-    key.add(details);
+    if (!details.empty()) {
+        key.add(details);
+    }
     return key.value;
 }
 
 std::uint64_t identityKey(std::uint64_t report, const ReportPlaceIdentity& identity) {
+    static_assert(std::tuple_size_v<ReportPlaceIdentity> == 4);
     KeyHash key{report};
     key.add(1);
-    for (const std::int32_t number : identity) {
-        key.add(number);
-    }
+    key.add(identity[0], identity[1]);
+    key.add(identity[2], identity[3]);
     return key.value;
 }
 
@@ -74,6 +83,10 @@ std::uint64_t placeKey(std::uint64_t report, const ReportPlace& place) {
 // only the report's arguments are outside data, and they are filled in as
 // arguments, never as a format.
 std::string filledText(const char* text, std::va_list arguments) {
+    // Most texts take no arguments: they are their own filling.
+    if (std::strchr(text, '%') == nullptr) {
+        return text;
+    }
     std::va_list measuring;
     va_copy(measuring, arguments);
     const int size = std::vsnprintf(nullptr, 0, text, measuring);

@@ -205,20 +205,43 @@ bool StreamMerge::keepInternalEvents(
     }
     track = ConductorTrack;
     start();
+    // The active streams stay ordered by the time of their next event and
+    // then by number, so that the first is the one chooseNextStream finds
+    // first, and the others due at its time follow it in the order it
+    // searches them.
+    const auto before = [&](std::int16_t a, std::int16_t b) {
+        const std::int64_t ta = nextTime[static_cast<std::size_t>(a)];
+        const std::int64_t tb = nextTime[static_cast<std::size_t>(b)];
+        return ta < tb || (ta == tb && a < b);
+    };
+    std::sort(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(activeCount), before);
     while (activeCount > 0) {
-        bool struckFirst = false;
+        const std::int64_t due = nextTime[static_cast<std::size_t>(active[0])];
+        const StreamEvent& first = nextEvent[static_cast<std::size_t>(active[0])];
         std::size_t slot = 0;
-        if (activeCount > 1) {
-            slot = chooseNextStream(struckFirst);
-        } else {
-            struckFirst = isNoteOn(nextEvent[static_cast<std::size_t>(active[0])]);
+        bool struckFirst = isNoteOn(first);
+        if (struckFirst) {
+            for (std::size_t a = 1;
+                 a < activeCount && nextTime[static_cast<std::size_t>(active[a])] == due; ++a) {
+                if (endsNote(nextEvent[static_cast<std::size_t>(active[a])], first)) {
+                    slot = a;
+                    struckFirst = false;
+                    break;
+                }
+            }
         }
-        const int chosen = active[slot];
+        const std::int16_t chosen = active[slot];
         if (!keep(chosen, struckFirst)) {
             kept = {};
             return false;
         }
         if (nextEvent[static_cast<std::size_t>(chosen)].complete && advance(chosen)) {
+            // Later than before or as late: it moves back to its place.
+            std::size_t a = slot;
+            for (; a + 1 < activeCount && before(active[a + 1], chosen); ++a) {
+                active[a] = active[a + 1];
+            }
+            active[a] = chosen;
             continue;
         }
         std::copy(active.begin() + static_cast<std::ptrdiff_t>(slot + 1),

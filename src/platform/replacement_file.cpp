@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,8 +197,19 @@ bool linkUnnamed(FileHandle handle, const std::string& name) {
                     AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Sets the mode of the target itself, never of a file a link there leads to.
+// Sets the mode of the target itself, never of a file a link there leads to:
+// in one call where the system has it (fchmodat2, Linux 6.6), else as the C
+// library does it (four calls).
 bool setTargetMode(const Replacement& file, mode_t mode) {
+#ifdef __linux__
+    constexpr long Fchmodat2 = 452;  // the same on every architecture
+    if (::syscall(Fchmodat2, AT_FDCWD, file.target.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS) {
+        return false;
+    }
+#endif
     return ::fchmodat(AT_FDCWD, file.target.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
 }
 

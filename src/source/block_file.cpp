@@ -41,7 +41,8 @@ bool BlockFile::attach(platform::FileHandle newHandle, std::int64_t size) {
     const bool written = flush();
     release();
     handle = newHandle;
-    fileSize = size >= 0 ? size : std::max<std::int64_t>(0, platform::fileSize(newHandle));
+    diskSize = size >= 0 ? size : platform::fileSize(newHandle);
+    fileSize = std::max<std::int64_t>(0, diskSize);
     return written;
 }
 
@@ -51,6 +52,7 @@ bool BlockFile::attachWorkFile(std::string_view directory) {
     ownsFile = true;
     workDirectory = directory;
     fileSize = 0;
+    diskSize = 0;
     return written;
 }
 
@@ -70,12 +72,18 @@ bool BlockFile::writeBack(std::size_t b) {
         return false;
     }
     const long count = block.dirtyEnd - block.dirtyBegin;
+    const std::int64_t end = block.start + block.dirtyEnd;
     const bool written = platform::writeFileAt(handle, data(b) + block.dirtyBegin, count,
                                                block.start + block.dirtyBegin) == count;
     // Kept as unwritten after a failure: the caller stops the run, and a
     // later flush must not announce these bytes as written.
     if (written) {
         block.dirtyBegin = block.dirtyEnd = 0;
+        if (diskSize >= 0) {
+            diskSize = std::max(diskSize, end);
+        }
+    } else {
+        diskSize = -1;  // it may have grown by a part of them
     }
     return written;
 }

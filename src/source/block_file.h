@@ -60,6 +60,10 @@ class BlockFile {
     bool flush();
     // The file was cut or extended to size (after everything was flushed).
     void resized(std::int64_t size);
+    // Whether the file itself is size bytes long, as far as known from what
+    // attach was told and what was written since: a file attached empty and
+    // written to its end needs no cutting.
+    bool fileIsLong(std::int64_t size) const { return diskSize == size; }
 
   private:
     struct Block {
@@ -97,6 +101,7 @@ class BlockFile {
     std::size_t lastBlock = 0;  // the block found last
     platform::FileHandle handle = platform::InvalidHandle;
     std::int64_t fileSize = 0;
+    std::int64_t diskSize = 0;  // of the file itself, as far as known (-1: not known)
     bool ownsFile = false;      // served since attachWorkFile
     std::string workDirectory;  // where that work file is made
 };

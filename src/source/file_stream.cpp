@@ -330,10 +330,14 @@ bool FileStream::writeOut() {
     }
     bool complete = writeBack(0);
     complete = writeBack(1) && complete;
-    complete = blocks.flush() && complete;
+    // The pages' bytes beyond the end never reach the file, so that a file
+    // made for this stream is as long as it should be without being cut.
     const std::int32_t size = position < 0 ? 0 : position;
-    complete = platform::setFileSize(handle, size) && complete;
     blocks.resized(size);
+    complete = blocks.flush() && complete;
+    if (!blocks.fileIsLong(size)) {
+        complete = platform::setFileSize(handle, size) && complete;
+    }
     length = position;
     return complete;
 }

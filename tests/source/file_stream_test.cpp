@@ -137,6 +137,39 @@ TEST_F(FileStreamTest, FinishWriteCutsALongerOldFileToThePosition) {
     EXPECT_EQ(dir.read("reopened"), pattern(300));
 }
 
+// The file ends at the position, whatever part of the bytes beyond it had
+// reached the file already, and however far the position lies beyond the
+// last byte written.
+TEST_F(FileStreamTest, FinishWriteLeavesTheFileAsLongAsThePosition) {
+    const std::int32_t cached = StreamBlockCount * StreamBlockSize;
+    const struct {
+        std::int32_t written;
+        std::int32_t end;
+    } cases[] = {
+        {600, 600},
+        {600, 300},
+        {600, 0},
+        {600, 5000},
+        {cached + 3 * StreamBlockSize, 100},
+        {cached + 3 * StreamBlockSize, cached + 7},
+        {cached + 3 * StreamBlockSize, cached * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.written) + " " + std::to_string(c.end));
+        const std::string bytes = pattern(static_cast<std::size_t>(c.written));
+        FileStream s;
+        ASSERT_EQ(s.create(dir.file("out")), 0);
+        s.writeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), c.written);
+        s.seek(c.end);
+        ASSERT_TRUE(s.finishWrite());
+        std::string expected = bytes.substr(0, static_cast<std::size_t>(c.end));
+        expected.resize(static_cast<std::size_t>(c.end), '\0');
+        const std::string written = dir.read("out");
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
+}
+
 TEST_F(FileStreamTest, WritingBackIntoTheFirstPageChangesOnlyThoseBytes) {
     FileStream s;
     ASSERT_EQ(s.create(dir.file("out")), 0);

@@ -83,9 +83,34 @@ std::uint64_t placeKey(std::uint64_t report, const ReportPlace& place) {
 // only the report's arguments are outside data, and they are filled in as
 // arguments, never as a format.
 std::string filledText(const char* text, std::va_list arguments) {
-    // Most texts take no arguments: they are their own filling.
-    if (std::strchr(text, '%') == nullptr) {
+    // Most texts take no arguments: they are their own filling. The others
+    // take a character or a text, filled in here without the machinery of
+    // vsnprintf, which made most of the cost of a report made again.
+    const char* conversion = std::strchr(text, '%');
+    if (conversion == nullptr) {
         return text;
+    }
+    bool simple = true;
+    for (const char* c = conversion; c != nullptr; c = std::strchr(c + 2, '%')) {
+        if (c[1] != 'c' && c[1] != 's') {
+            simple = false;
+            break;
+        }
+    }
+    if (simple) {
+        std::string filled;
+        const char* rest = text;
+        for (; conversion != nullptr; conversion = std::strchr(rest, '%')) {
+            filled.append(rest, conversion);
+            if (conversion[1] == 'c') {
+                filled += static_cast<char>(va_arg(arguments, int));
+            } else {
+                const char* argument = va_arg(arguments, const char*);
+                filled += argument != nullptr ? argument : "(null)";
+            }
+            rest = conversion + 2;
+        }
+        return filled + rest;
     }
     std::va_list measuring;
     va_copy(measuring, arguments);

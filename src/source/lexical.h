@@ -11,10 +11,16 @@ constexpr std::int16_t NoNumber = -32767;
 // ^Z, which old editors put at the end of a text file: it ends a statement.
 constexpr int EndOfFileMark = 0x1A;
 
-// space, tab, LF, VT, FF, CR
+// space, tab, LF, VT, FF, CR: one test of a bit, since the scanners ask for
+// every byte they pass.
+constexpr std::uint64_t BlankBits = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                    (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                    (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
 constexpr bool isBlank(int ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+    return static_cast<unsigned>(ch) <= ' ' && ((BlankBits >> ch) & 1u) != 0;
 }
+static_assert(isBlank(' ') && isBlank('\t') && isBlank('\r') && !isBlank(0) && !isBlank(-1) &&
+              !isBlank('!') && !isBlank(0x89) && !isBlank(0x1A));
 constexpr bool isAsciiLetter(int ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }

@@ -199,15 +199,12 @@ bool linkUnnamed(FileHandle handle, const std::string& name) {
 
 // Sets the mode of the target itself, never of a file a link there leads to:
 // in one call where the system has it (fchmodat2, Linux 6.6), else as the C
-// library does it (four calls).
+// library does it (four calls; also where a sandbox refuses the new call).
 bool setTargetMode(const Replacement& file, mode_t mode) {
 #ifdef __linux__
     constexpr long Fchmodat2 = 452;  // the same on every architecture
     if (::syscall(Fchmodat2, AT_FDCWD, file.target.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) {
         return true;
-    }
-    if (errno != ENOSYS) {
-        return false;
     }
 #endif
     return ::fchmodat(AT_FDCWD, file.target.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;

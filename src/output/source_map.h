@@ -47,7 +47,7 @@ inline SourceSpot recordSpot(const SourceMap& map, int stream, std::size_t recor
 
 // The place of the byte the work file has just given.
 inline SourceSpot lastByteSpot(TempStream& in) {
-    return {in.lineNumber, in.column, in.tell() - 1};
+    return {in.lineNumber, in.sourceColumn(), in.tell() - 1};
 }
 
 // Marks that the command whose first byte the work file has just given

@@ -229,7 +229,7 @@ void Preprocessor::numberedDefinition() {
 
 void Preprocessor::includeOrImport() {
     const std::int32_t bodyStart = reader->tell();
-    const std::int16_t bodyColumn = reader->column;
+    const std::int32_t bodyColumn = reader->column;
     const std::uint16_t bodyLine = reader->line;
     std::string fileName;
     int ch = 0;

@@ -183,12 +183,12 @@ class FileStream {
     int plainMinimum() const { return plainFrom; }
     void takePlain(std::int32_t count) {
         position += count;
-        *plainColumn = static_cast<std::int16_t>(*plainColumn + count);
+        *plainColumn += count;
     }
     void fastSkip(std::int16_t delta) {
         if (plainColumn != nullptr) {
             position += delta;
-            *plainColumn = static_cast<std::int16_t>(*plainColumn + delta);
+            *plainColumn += delta;
             return;
         }
         skip(delta);
@@ -229,7 +229,7 @@ class FileStream {
     // moves both by the delta, sets these; the fast operations then need no
     // virtual call for such bytes. Unset, they always make one.
     int plainFrom = PageSize;
-    std::int16_t* plainColumn = nullptr;
+    std::int32_t* plainColumn = nullptr;
     // A work file is read back by the same run only and goes with it: what
     // its cache holds need never reach the file, so a small one is never
     // written at all.
@@ -278,9 +278,16 @@ class TempStream final : public FileStream {
     static constexpr int ColumnMarker = 0x00;
     static constexpr int LineMarker = 0x01;
     // Before a LineMarker whose source offset needs more than 24 bits: its
-    // byte 3. Written only then, so that the work file of a source up to 16
-    // MB has nothing but the two markers.
+    // byte 3. Before a ColumnMarker: the column's bytes above its low two
+    // (one OffsetMarker each, the highest first), for a column beyond 32767;
+    // the column is then counted in full until the next marker (see
+    // sourceColumn). Written only then, so that the work file of a source up
+    // to 16 MB whose lines are shorter than 32 KB has nothing but the two
+    // markers.
     static constexpr int OffsetMarker = 0x02;
+    // Columns from here on do not fit the ColumnMarker's two bytes as the
+    // work file has always read them (signed).
+    static constexpr std::int32_t WideColumnFrom = 32768;
     // Every byte from here up is text, read as it is.
     static constexpr int FirstPlainByte = 0x03;
 
@@ -316,19 +323,34 @@ class TempStream final : public FileStream {
         std::int32_t position = 0;
         std::uint16_t lineNumber = 1;
         std::int32_t lineOffset = 0;
-        std::int16_t column = 0;
+        std::int32_t column = 0;
+        bool wideColumn = false;
     };
-    Place place() { return {tell(), lineNumber, lineOffset, column}; }
+    Place place() { return {tell(), lineNumber, lineOffset, column, wideColumn}; }
     // Seeks back to the place; the line markers before it are not read again,
     // so the line and column are put back with it (and the run's current line).
     void returnTo(const Place& where);
 
-    std::int16_t column = 0;
+    // The column of the last character read, from lineOffset, as the place
+    // of a report or an event takes it. Past a column marked beyond 32767 it
+    // is counted in full; elsewhere it keeps to 16 bits as it always has, for
+    // text that carries no markers of its own (an included file, a macro's
+    // text): pass 1 marks every main-file column that would not fit.
+    std::int32_t sourceColumn() const {
+        return wideColumn ? column : static_cast<std::int16_t>(column);
+    }
+
+    std::int32_t column = 0;
     std::uint16_t lineNumber = 1;
     std::int32_t lineOffset = 0;
+    // Set by a ColumnMarker after OffsetMarkers, until the next marker.
+    bool wideColumn = false;
 
   private:
-    int offsetHighByte = 0;  // from an OffsetMarker, for the next LineMarker
+    // The bytes of the OffsetMarkers read since the last marker, for the
+    // LineMarker or ColumnMarker that follows them.
+    std::uint32_t offsetPrefix = 0;
+    bool prefixed = false;
     std::int64_t rereadLimit = MinWriteLimit * RereadPerWrittenByte;
     std::int64_t reread = 0;
 };

@@ -15,7 +15,7 @@ struct IncludeFrame {
     platform::FileHandle handle = platform::InvalidHandle;
     std::string name;
     std::int32_t length = 0;
-    std::int16_t column = 0;
+    std::int32_t column = 0;
     std::uint16_t line = 1;
     // The including file's place in runState.includedText.
     std::int32_t includedFile = -1;

@@ -301,7 +301,7 @@ bool identifySourceReportPlace(ReportPlaceIdentity& identity) {
         return false;
     }
     const TempStream& work = *runState.workStream;
-    identity = {runState.passNumber, runState.currentLine, work.lineOffset, work.column};
+    identity = {runState.passNumber, runState.currentLine, work.lineOffset, work.sourceColumn()};
     return true;
 }
 
@@ -326,11 +326,12 @@ ReportPlace locateSourceReport() {
         }
     } else if (runState.workStream != nullptr) {
         const TempStream& work = *runState.workStream;
-        errorPosition = work.lineOffset + work.column - 1;
+        const std::int32_t column = work.sourceColumn();
+        errorPosition = work.lineOffset + column - 1;
         // Before the first character of a line the column counts back over
         // the "\r\n" the work file holds at every line end; a source whose
         // lines end with a bare line feed has one byte fewer there.
-        if (work.column < 0 && reader != nullptr && work.lineOffset >= 2 &&
+        if (column < 0 && reader != nullptr && work.lineOffset >= 2 &&
             reader->readAt(work.lineOffset - 2) != '\r') {
             ++errorPosition;
         }

@@ -176,7 +176,7 @@ void SourceReader::skip(std::int16_t delta) {
     if (!positionMarking || delta >= 0) {
         position += delta;
         if (positionMarking) {
-            column = static_cast<std::int16_t>(column + delta);
+            column += delta;
         }
         return;
     }
@@ -187,7 +187,7 @@ void SourceReader::skip(std::int16_t delta) {
         if (position >= 0 && position < length && FileStream::readAt(position) == LineFeed) {
             --line;
             runState.currentLine = line;
-            column = static_cast<std::int16_t>(lineEndColumn - 1);
+            column = lineEndColumn - 1;
         } else {
             --column;
         }
@@ -205,6 +205,9 @@ int SourceReader::copyNext() {
     if (ch == LineFeed) {
         writeLineEnd();
     } else if (ch >= FirstTextByte) {
+        if (positionMarking && column >= TempStream::WideColumnFrom && !wideColumnMarked) {
+            writeWideColumnMarker(column - 1);
+        }
         writeWork(ch);
     }
     return ch;
@@ -223,9 +226,12 @@ int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
     if (count == 0) {
         return 0;
     }
+    if (positionMarking && column + count >= TempStream::WideColumnFrom && !wideColumnMarked) {
+        writeWideColumnMarker(column);
+    }
     position += count;
     if (positionMarking) {
-        column = static_cast<std::int16_t>(column + count);
+        column += count;
     }
     lastWasLeadByte = isLeadByte(bytes[count - 1]);
     runState.workStream->writeInPage(bytes, count);
@@ -269,18 +275,39 @@ void SourceReader::writeLineEnd() {
         if (runState.workStream != nullptr) {
             runState.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
         }
+        wideColumnMarked = false;
         return;
     }
     writeWork(LineFeed);
 }
 
 void SourceReader::writeColumnMarker() {
-    if (positionMarking) {
-        const auto value = static_cast<std::uint16_t>(column);
-        writeWork(TempStream::ColumnMarker);
-        writeWork(value & 0xFF);
-        writeWork(value >> 8);
+    if (!positionMarking) {
+        return;
     }
+    if (column >= TempStream::WideColumnFrom) {
+        writeWideColumnMarker(column);
+        return;
+    }
+    const auto value = static_cast<std::uint16_t>(column);
+    writeWork(TempStream::ColumnMarker);
+    writeWork(value & 0xFF);
+    writeWork(value >> 8);
+    wideColumnMarked = false;
+}
+
+void SourceReader::writeWideColumnMarker(std::int32_t at) {
+    const auto value = static_cast<std::uint32_t>(at);
+    if (value >> 24 != 0) {
+        writeWork(TempStream::OffsetMarker);
+        writeWork(value >> 24);
+    }
+    writeWork(TempStream::OffsetMarker);
+    writeWork((value >> 16) & 0xFF);
+    writeWork(TempStream::ColumnMarker);
+    writeWork(value & 0xFF);
+    writeWork((value >> 8) & 0xFF);
+    wideColumnMarked = true;
 }
 
 void SourceReader::setPositionMarking(bool on) {

@@ -103,7 +103,7 @@ class SourceReader final : public FileStream {
     // Set while the number after a backslash in a macro text is read, so that
     // the reads of that number see ';' and '\' as plain bytes.
     bool readingArgumentNumber = false;
-    std::int16_t column = 0;
+    std::int32_t column = 0;
     std::uint16_t line = 1;
 
     // The source line that the last report was placed on, as the report
@@ -123,12 +123,19 @@ class SourceReader final : public FileStream {
     int frameByte(const MacroFrame& frame) const;
     void moveInText(MacroFrame& frame, int delta);
     void writeWork(int byte);
+    // A ColumnMarker for column with the OffsetMarkers of its high bytes.
+    void writeWideColumnMarker(std::int32_t at);
 
     // The marking chosen for the file; restored when the last frame ends.
     bool fileMarking = true;
     // Column of the last line feed read, so that an unget over it can give
     // the line back.
-    std::int16_t lineEndColumn = 0;
+    std::int32_t lineEndColumn = 0;
+    // Whether the work file's last marker counts the columns after it in full
+    // (a column beyond 32767 marked with its high bytes, see
+    // TempStream::OffsetMarker). Until one is, a main-file byte copied at a
+    // column that does not fit 16 bits is preceded by such a marker.
+    bool wideColumnMarked = false;
     // While an included file is read for a run that keeps runState.
     // includedText: its number there, the line being read and the offset up
     // to which its line feeds were counted (a byte read again after an

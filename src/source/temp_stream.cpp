@@ -45,13 +45,23 @@ int TempStream::readNext() {
             return 0;
         }
         if (byte == OffsetMarker) {
-            offsetHighByte = readNextInPage();
+            offsetPrefix = offsetPrefix << 8 | static_cast<std::uint32_t>(readNextInPage());
+            prefixed = true;
             continue;
         }
         if (byte == ColumnMarker) {
             const int low = readNextInPage();
             const int high = readNextInPage();
-            column = static_cast<std::int16_t>(low + 256 * high);
+            if (prefixed) {
+                column = static_cast<std::int32_t>(offsetPrefix << 16 |
+                                                   static_cast<std::uint32_t>(low + 256 * high));
+                wideColumn = true;
+            } else {
+                column = static_cast<std::int16_t>(low + 256 * high);
+                wideColumn = false;
+            }
+            offsetPrefix = 0;
+            prefixed = false;
             continue;
         }
         const int lineLow = readNextInPage();
@@ -63,8 +73,10 @@ int TempStream::readNext() {
         const int offset2 = readNextInPage();
         lineOffset = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(offset0 | offset1 << 8 | offset2 << 16) |
-            static_cast<std::uint32_t>(offsetHighByte) << 24);
-        offsetHighByte = 0;
+            (offsetPrefix & 0xFF) << 24);
+        offsetPrefix = 0;
+        prefixed = false;
+        wideColumn = false;
         // The 0x0D and the line feed that follow count as characters; from
         // -2 the next line's first character gets column 1, as after a
         // ColumnMarker, so lineOffset + column - 1 is its source offset.
@@ -74,7 +86,7 @@ int TempStream::readNext() {
 
 void TempStream::skip(std::int16_t delta) {
     position += delta;
-    column = static_cast<std::int16_t>(column + delta);
+    column += delta;
 }
 
 void TempStream::limitFor(std::int64_t sourceLength) {
@@ -100,6 +112,7 @@ void TempStream::returnTo(const Place& where) {
     lineNumber = where.lineNumber;
     lineOffset = where.lineOffset;
     column = where.column;
+    wideColumn = where.wideColumn;
     runState.currentLine = where.lineNumber;
 }
 
@@ -108,7 +121,9 @@ void TempStream::rewind() {
     column = 0;
     lineNumber = 1;
     lineOffset = 0;
-    offsetHighByte = 0;
+    offsetPrefix = 0;
+    prefixed = false;
+    wideColumn = false;
     atEnd = false;
     reread = 0;
 }

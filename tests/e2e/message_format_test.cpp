@@ -93,13 +93,12 @@ TEST(MessageFormat, AReportOnALongLineCarriesAnExcerptOfIt) {
         const char* what;
         std::string line;
         std::size_t reports;
-        bool placesKnown;  // the columns of a line beyond 32 KB wrap in the work file
     };
     const std::vector<Case> cases = {
-        {"after 24 KB of multibyte text", "P: ::" + repeated("é𝄞ド", 2000) + ":: V300 c @300 d;", 2,
-         true},
+        {"after 24 KB of multibyte text", "P: ::" + repeated("é𝄞ド", 2000) + ":: V300 c @300 d;",
+         2},
         {"a line of 1 MB with the full thousand reports",
-         "P: ::" + repeated("é𝄞ド", 100000) + ":: " + repeated("V300 ", 1100) + ";", 1000, false},
+         "P: ::" + repeated("é𝄞ド", 100000) + ":: " + repeated("V300 ", 1100) + ";", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,10 +122,8 @@ TEST(MessageFormat, AReportOnALongLineCarriesAnExcerptOfIt) {
             EXPECT_EQ(report.at("source"), c.line.substr(offset, length));
             ASSERT_GT(column, offset);
             ASSERT_LE(column - offset, length);
-            if (c.placesKnown) {
-                EXPECT_EQ(c.line[column - 1], '0');
-                EXPECT_EQ(report.at("source").get<std::string>()[column - offset - 1], '0');
-            }
+            EXPECT_EQ(c.line[column - 1], '0');
+            EXPECT_EQ(report.at("source").get<std::string>()[column - offset - 1], '0');
         }
         EXPECT_EQ(reports, c.reports) << r.out.substr(0, 2000);
         EXPECT_LT(r.out.size(), (c.reports + 1) * 1024);

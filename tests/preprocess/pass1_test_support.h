@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,13 +23,30 @@
 #include "support/scratch_dir.h"
 
 // The work file as text: a LineMarker as <L line@offset>, a ColumnMarker as
-// <C column>, a line feed as itself, other control bytes as <hh>.
+// <C column> (<C column wide> with the high bytes of OffsetMarkers before it),
+// an OffsetMarker before a LineMarker as <O byte>, a line feed as itself,
+// other control bytes as <hh>.
 inline std::string dumpWorkFile(const std::string& bytes) {
     std::string out;
     auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = at(i);
-        if (b == 0 && i + 2 < bytes.size()) {
+        if (b == 2 && i + 1 < bytes.size()) {
+            std::uint32_t high = 0;
+            std::size_t next = i;
+            while (next + 1 < bytes.size() && at(next) == 2) {
+                high = high << 8 | at(next + 1);
+                next += 2;
+            }
+            if (next + 2 < bytes.size() && at(next) == 0) {
+                out +=
+                    "<C" + std::to_string(high << 16 | at(next + 1) | at(next + 2) << 8) + " wide>";
+                i = next + 2;
+            } else {
+                out += "<O" + std::to_string(at(i + 1)) + ">";
+                i += 1;
+            }
+        } else if (b == 0 && i + 2 < bytes.size()) {
             out += "<C" + std::to_string(at(i + 1) | at(i + 2) << 8) + ">";
             i += 2;
         } else if (b == 1 && i + 6 < bytes.size()) {

@@ -205,6 +205,85 @@ TEST_F(TempStreamTest, ColumnMarkerAndRawPayloadBytes) {
     EXPECT_EQ(s.column, 5);
 }
 
+// A column beyond 32767 comes with its high bytes in OffsetMarkers before the
+// ColumnMarker, and is then counted in full; without them the column keeps to
+// 16 bits as it always has (text that carries no markers of its own).
+TEST_F(TempStreamTest, WideColumnMarkers) {
+    struct Case {
+        const char* what;
+        std::vector<int> markers;  // before 'x', after a LineMarker for line 3 at 100
+        std::int32_t column;       // sourceColumn after 'x'
+        bool wide;
+    };
+    const std::vector<Case> cases = {
+        {"32768", {0x02, 0x00, 0x00, 0x00, 0x80}, 32769, true},
+        {"70000", {0x02, 0x01, 0x00, 0x70, 0x11}, 70001, true},
+        {"beyond 24 bits", {0x02, 0x01, 0x02, 0x02, 0x00, 0x34, 0x12}, 0x01021235, true},
+        {"a narrow marker after a wide one",
+         {0x02, 0x01, 0x00, 0x70, 0x11, 0x00, 0x05, 0x00},
+         6,
+         false},
+        {"two bytes alone, read signed", {0x00, 0x00, 0x80}, -32767, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStream s;
+        std::vector<int> bytes = {0x01, 0x03, 0x00, 100, 0x00, 0x00, 0x0D, 0x0A};
+        bytes.insert(bytes.end(), c.markers.begin(), c.markers.end());
+        bytes.push_back('x');
+        bytes.push_back('y');
+        fill(s, bytes);
+        EXPECT_EQ(s.readNext(), 0x0D);
+        EXPECT_EQ(s.readNext(), 0x0A);
+        EXPECT_EQ(s.readNext(), 'x');
+        EXPECT_EQ(s.sourceColumn(), c.column);
+        EXPECT_EQ(s.wideColumn, c.wide);
+        EXPECT_EQ(s.lineOffset, 100);
+        EXPECT_EQ(s.lineNumber, 3);
+        // A section read again comes back with the column counted as before.
+        const TempStream::Place here = s.place();
+        EXPECT_EQ(s.readNext(), 'y');
+        s.returnTo(here);
+        EXPECT_EQ(s.sourceColumn(), c.column);
+        EXPECT_EQ(s.readNext(), 'y');
+        EXPECT_EQ(s.sourceColumn(), c.column + 1);
+    }
+}
+
+// Past 32767 characters without a marker the column wraps as it always has;
+// after a wide marker it does not, until a LineMarker, which also still takes
+// one OffsetMarker before it as its offset's fourth byte.
+TEST_F(TempStreamTest, AWideColumnLastsUntilTheNextMarker) {
+    TempStream s;
+    std::vector<int> bytes = {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A};
+    bytes.insert(bytes.end(), 40000, 'a');
+    bytes.insert(bytes.end(), {0x02, 0x00, 0x00, 0x40, 0x9C});
+    bytes.insert(bytes.end(), 40000, 'b');
+    bytes.insert(bytes.end(), {0x02, 0x01, 0x01, 0x02, 0x00, 0x10, 0x00, 0x00, 0x0D, 0x0A, 'c'});
+    bytes.insert(bytes.end(), 40000, 'd');
+    fill(s, bytes);
+    auto readPast = [&s](int byte) {
+        int got = s.readNext();
+        while (got == 0x0D || got == 0x0A) {
+            got = s.readNext();
+        }
+        while (s.peek() == byte) {
+            got = s.readNext();
+        }
+        return got;
+    };
+    EXPECT_EQ(readPast('a'), 'a');
+    EXPECT_EQ(s.sourceColumn(), static_cast<std::int16_t>(40000));
+    EXPECT_EQ(readPast('b'), 'b');
+    EXPECT_EQ(s.sourceColumn(), 40000 + 40000);
+    EXPECT_EQ(readPast('c'), 'c');
+    EXPECT_EQ(s.lineNumber, 2);
+    EXPECT_EQ(s.lineOffset, 0x01000010);
+    EXPECT_FALSE(s.wideColumn);
+    EXPECT_EQ(readPast('d'), 'd');
+    EXPECT_EQ(s.sourceColumn(), static_cast<std::int16_t>(40001));
+}
+
 TEST_F(TempStreamTest, AMarkerCutOffByTheEndGivesTheEnd) {
     TempStream s;
     fill(s, {'x', 0x01, 0x05});

@@ -93,32 +93,35 @@ TEST(Diagnostics, BrokenSongsAtTheirPlaces) {
     }
 }
 
-// A line of 30 KB, mostly characters of two and four bytes, with a fault
-// after every few bytes: the compiler's reports carry an excerpt of the
-// line, not the line, so every one of them reaches the editor (the console
-// the server reads is capped), each at its place in UTF-16 units.
+// A line of 30 KB, and one of 90 KB, mostly characters of two and four
+// bytes, with a fault after every few bytes: the compiler's reports carry an
+// excerpt of the line, not the line, so every one of them reaches the editor
+// (the console the server reads is capped), each at its place in UTF-16
+// units, also where the line's columns no longer fit 16 bits.
 TEST(Diagnostics, EveryReportOnALongLineAtItsPlaceInUtf16Units) {
-    constexpr int Pairs = 5000;  // "é𝄞": 6 bytes, 3 UTF-16 units
-    constexpr int Faults = 150;  // "V300 ", the '0' marked
-    std::string text = "P: ::";
-    for (int i = 0; i < Pairs; ++i) {
-        text += "é𝄞";
-    }
-    text += ":: ";
-    for (int i = 0; i < Faults; ++i) {
-        text += "V300 ";
-    }
-    text += ";";
-    Session session;
-    session.start(false);
-    const json diagnostics = diagnosticsOf(session, text);
-    ASSERT_EQ(diagnostics.size(), static_cast<std::size_t>(Faults));
-    for (int i = 0; i < Faults; ++i) {
-        const int character = 5 + 3 * Pairs + 3 + 5 * i + 3;
-        EXPECT_EQ(diagnostics[static_cast<std::size_t>(i)]["range"],
-                  range(0, character, 0, character + 1))
-            << i;
-        EXPECT_EQ(diagnostics[static_cast<std::size_t>(i)]["code"], "E020");
+    constexpr int Faults = 150;              // "V300 ", the '0' marked
+    for (const int pairs : {5000, 15000}) {  // "é𝄞": 6 bytes, 3 UTF-16 units
+        SCOPED_TRACE(pairs);
+        std::string text = "P: ::";
+        for (int i = 0; i < pairs; ++i) {
+            text += "é𝄞";
+        }
+        text += ":: ";
+        for (int i = 0; i < Faults; ++i) {
+            text += "V300 ";
+        }
+        text += ";";
+        Session session;
+        session.start(false);
+        const json diagnostics = diagnosticsOf(session, text);
+        ASSERT_EQ(diagnostics.size(), static_cast<std::size_t>(Faults));
+        for (int i = 0; i < Faults; ++i) {
+            const int character = 5 + 3 * pairs + 3 + 5 * i + 3;
+            EXPECT_EQ(diagnostics[static_cast<std::size_t>(i)]["range"],
+                      range(0, character, 0, character + 1))
+                << i;
+            EXPECT_EQ(diagnostics[static_cast<std::size_t>(i)]["code"], "E020");
+        }
     }
 }
 

@@ -303,6 +303,22 @@ TEST(EventListingProgram, EachEventNamesTheCommandOrStatementThatMadeIt) {
     }
 }
 
+// On a line longer than 32 KB each event still names the column of its
+// command: after a repeat and at the macro whose text made it.
+TEST(EventListingProgram, EventsOnALongLineNameTheirColumns) {
+    const std::string song = "M: 1, f;\nP: " + std::string(39997, ' ') + "c d |e|2 M1 g;\n";
+    ScratchDir dir;
+    dir.write("long.mml", song);
+    const e2e::RunResult r =
+        e2e::run(ZARVO_BINARY, {"--events=json", "long.mml", "long.mid"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(placedEvents(r.out, dir.file("long.mml")),
+              (std::vector<std::string>{"2 0 note 60 2:40001", "2 48 note 62 2:40003",
+                                        "2 96 note 64 2:40006", "2 144 note 64 2:40006",
+                                        "2 192 note 65 2:40010", "2 240 note 67 2:40013"}));
+    EXPECT_TRUE(e2e::midicsvReads(dir.file("long.mid")));
+}
+
 // The head of a compiled song's listing and its conductor track of nothing
 // but its end.
 const std::string SongHead =

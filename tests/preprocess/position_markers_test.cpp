@@ -22,6 +22,9 @@ class PositionMarkersTest : public Pass1Test {
     std::string runAfresh(const std::string& source) {
         TearDown();
         SetUp();
+        // As the driver bounds it for the source (the longest one here is
+        // more than the least bound).
+        runState.workStream->limitFor(static_cast<std::int64_t>(source.size()));
         return runPass1(source);
     }
 };

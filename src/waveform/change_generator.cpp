@@ -44,6 +44,30 @@ std::int32_t curveValue(std::int32_t start, std::int32_t delta, std::int32_t t, 
     return start + static_cast<std::int32_t>(delta * p);
 }
 
+// The first tick from `from` on, below length, at which the curve is no
+// longer at `previous`; length when it stays there to the end. The curve is
+// monotonic, and at neighbouring ticks its value differs by far more than
+// the rounding of its terms, so it leaves a value for good: the first such
+// tick is found by bisection. (Tick by tick, a tempo that hardly changes over
+// a length of two thousand million ticks took minutes.)
+std::int64_t nextMove(std::int32_t start, std::int32_t delta, std::int32_t previous,
+                      std::int64_t from, std::int32_t length, int exponent, bool mirrored) {
+    const auto moved = [&](std::int64_t t) {
+        return curveValue(start, delta, static_cast<std::int32_t>(t), length, exponent, mirrored) !=
+               previous;
+    };
+    if (from >= length || moved(from)) {
+        return std::min<std::int64_t>(from, length);
+    }
+    std::int64_t still = from;  // the curve is at previous here
+    std::int64_t gone = length;
+    while (gone - still > 1) {
+        const std::int64_t middle = still + (gone - still) / 2;
+        (moved(middle) ? gone : still) = middle;
+    }
+    return gone;
+}
+
 void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t length,
               std::int32_t curve) {
     if (length <= 0) {
@@ -55,7 +79,7 @@ void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t
     const std::int32_t delta = end - start;
     const std::int32_t period = stepPeriod(*run.sink.song, run.message.kind, length, delta);
     std::int32_t d = start;
-    std::int32_t t = 0;
+    std::int64_t t = 0;
     for (;;) {
         d = sendChangeValue(run, d, t, false);
         if (t >= length) {
@@ -65,19 +89,10 @@ void runCurve(ChangeRun& run, std::int32_t start, std::int32_t end, std::int32_t
         // A curve that has already arrived (a mirrored one flattens out
         // before the end) moves no more: the end of the length stops the
         // search.
-        const std::int32_t previous = d;
-        t += period - 1;
-        do {
-            ++t;
-            if (t >= length) {
-                break;
-            }
-            d = curveValue(start, delta, t, length, exponent, mirrored);
-        } while (d == previous);
-        if (t >= length) {
-            d = end;
-            t = length;
-        }
+        t = nextMove(start, delta, d, t + period, length, exponent, mirrored);
+        d = t >= length ? end
+                        : curveValue(start, delta, static_cast<std::int32_t>(t), length, exponent,
+                                     mirrored);
     }
 }
 

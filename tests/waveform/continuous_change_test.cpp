@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +157,60 @@ TEST(CurveTest, ControlStepSetsTheSpacing) {
     }
 }
 
+// The generator finds the tick at which a curve moves by bisection; a walk
+// tick by tick, as plain as it can be written, must give the same messages
+// for curves of every kind: rising and falling, steep and flat, mirrored.
+std::string walkedRamp(int start, int end, int length, int curve) {
+    const int delta = end - start;
+    const int steps = std::max(1, std::abs(delta) / 2);  // the default control step
+    const int period = std::max(1, length / steps);
+    const auto value = [&](int t) {
+        const int e = std::abs(curve) + 1;
+        if (curve < 0) {
+            const double p = std::pow(static_cast<double>(length - t) / length, e);
+            return start + delta - static_cast<int>(delta * p);
+        }
+        return start + static_cast<int>(delta * std::pow(static_cast<double>(t) / length, e));
+    };
+    std::ostringstream out;
+    int t = 0;
+    int d = start;
+    for (;;) {
+        out << "i0 1 " << t << " B0 0B " << std::uppercase << std::hex << std::setw(2)
+            << std::setfill('0') << d << std::dec << "\n";
+        if (t >= length) {
+            return out.str();
+        }
+        const int previous = d;
+        t += period;
+        while (t < length && (d = value(t)) == previous) {
+            ++t;
+        }
+        if (t >= length) {
+            d = end;
+            t = length;
+        }
+    }
+}
+
+TEST(CurveTest, TheMovesAreThoseOfAWalkTickByTick) {
+    std::mt19937 random(26);
+    const int curves[] = {0, 1, 2, 3, 7, 40, 29999, -1, -2, -5, -40, -29999};
+    for (int i = 0; i < 300; ++i) {
+        const int start = static_cast<int>(random() % 128);
+        int end = static_cast<int>(random() % 128);
+        end = end == start ? (start + 1) % 128 : end;
+        const int length = 1 + static_cast<int>(random() % 3000);
+        const int curve = curves[random() % std::size(curves)];
+        const std::string body = "X(" + std::to_string(start) + "," + std::to_string(end) + "," +
+                                 std::to_string(length) + "/," + std::to_string(curve) + ");";
+        SCOPED_TRACE(body);
+        NotesSong s(body);
+        EXPECT_EQ(s.run(), "");
+        EXPECT_EQ(s.closedInternalEvents(), walkedRamp(start, end, length, curve));
+    }
+}
+
 // The keyword commands call the value form with their own templates.
 std::string parseAt(NotesSong& s, const std::vector<std::int16_t>& words, ChangeKind kind,
                     bool ofNoPart = false) {
@@ -215,6 +275,19 @@ TEST(TempoChangeTest, StepsAtOrBelowZeroAreLeftOutAndSlowOnesHeld) {
     NotesSong s("(3,-3,1)");
     EXPECT_EQ(tempoAt(s), std::string(Range) + Range + Range);
     EXPECT_EQ(s.internalEvents(), "i0 0 0 FF 51 03 FF FF FF\ni0 0 48 FF 51 03 FF FF FF\n");
+}
+
+// A change of three steps over two hundred million ticks (a default length
+// that "l." made long): each step at the first tick where it is reached,
+// found without visiting every tick in between, which took a second of CPU
+// for every ten million ticks.
+TEST(TempoChangeTest, AFlatChangeOverALongLengthStopsAtItsSteps) {
+    NotesSong s("(120,117,)");
+    s.part(1).defaultLength = 200'000'000;
+    EXPECT_EQ(tempoAt(s), "");
+    EXPECT_EQ(s.internalEvents(),
+              "i0 0 0 FF 51 03 07 A1 20\ni0 0 66666667 FF 51 03 07 B1 89\n"
+              "i0 0 133333334 FF 51 03 07 C2 3A\ni0 0 200000000 FF 51 03 07 D3 34\n");
 }
 
 TEST(TempoChangeTest, SingleTempoAtThePartsTime) {

@@ -82,7 +82,7 @@ class ArgumentCollector {
 // commands of the switch): the rest is copied in runs.
 constexpr std::array<bool, 256> RunStops = [] {
     std::array<bool, 256> stops{};
-    for (int b = 0; b < 26; ++b) {
+    for (int b = 0; b < FirstTextByte; ++b) {
         stops[static_cast<std::size_t>(b)] = true;
     }
     for (char c : {'|', ';', ':', '*', 'M', 'm', '\''}) {
@@ -90,6 +90,7 @@ constexpr std::array<bool, 256> RunStops = [] {
     }
     return stops;
 }();
+static_assert(RunStops['\n'] && RunStops[0] && RunStops[FirstTextByte - 1] && !RunStops[' ']);
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int LineFeed = '\n';
-constexpr int FirstTextByte = 26;
 constexpr int MacroTextEnd = ';';
 
 }  // namespace
@@ -220,7 +219,7 @@ int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
     const std::uint8_t* bytes = nullptr;
     const std::int32_t available = readableInPage(bytes);
     std::int32_t count = 0;
-    while (count < available && bytes[count] >= FirstTextByte && !stop[bytes[count]]) {
+    while (count < available && !stop[bytes[count]]) {
         ++count;
     }
     if (count == 0) {

@@ -11,6 +11,9 @@
 #include "source/file_stream.h"
 #include "source/include_frame.h"
 
+// The bytes below this are no text: the copy into the work file drops them
+// or turns them into line ends.
+constexpr int FirstTextByte = 26;
 constexpr int MaxMacroFrames = 16;
 constexpr int MaxMacroArguments = 32;
 constexpr std::size_t ArgumentTextSize = 2024;
@@ -52,8 +55,9 @@ class SourceReader final : public FileStream {
     int copyNext();
     // Copies what copyNext would copy one byte at a time, as long as that is
     // all there is to do: while the file itself is read (no macro text, not
-    // at its end), its text bytes of the current page that are no line feed
-    // and that stop does not mark. Gives how many.
+    // at its end), the bytes of the current page that stop does not mark.
+    // stop must mark every byte below FirstTextByte (the line feed among
+    // them), which copyNext drops or turns into line ends. Gives how many.
     int copyPlainRun(const std::array<bool, 256>& stop);
     int copyNextNonBlank();
     int copyUntil(int ch);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
@@ -63,11 +65,39 @@ inline std::filesystem::path sessionBase() {
     return std::filesystem::temp_directory_path();
 }
 
+constexpr const char* SessionPrefix = "zarvo-fuzz-";
+
+// The session directories of fuzzing processes that are gone: a process that
+// a timeout, a crash or the end of a fork-mode job stops never removes its
+// own, and each long campaign left hundreds of them in memory. Only names of
+// the session pattern whose process no longer exists are removed.
+inline void removeDeadSessions(const std::filesystem::path& base) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ignored)) {
+        const std::string name = entry.path().filename().string();
+        const std::string prefix = SessionPrefix;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || end == name.c_str() + prefix.size() || *end != '-') {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
 // Makes the private work directory the current one and TMP, sends the console
 // (and standard input when asked) to /dev/null, bounds every file at
 // fileSizeLimit bytes and connects the stages with the stop returning here.
 inline void startSession(rlim_t fileSizeLimit, bool silenceInput) {
-    std::string pattern = (sessionBase() / "zarvo-fuzz-XXXXXX").string();
+    const std::filesystem::path base = sessionBase();
+    removeDeadSessions(base);
+    std::string pattern =
+        (base / (SessionPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
         std::abort();
     }

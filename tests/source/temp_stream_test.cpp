@@ -128,6 +128,34 @@ TEST_F(TempStreamTest, AnEndingSignalOrAKillLeavesNothingBehind) {
     }
 }
 
+// The work file is made when it is first needed: a work directory that was
+// fine at the start and has gone since is then a failed write (error 16),
+// not a late error 5, and a song that never needs the file never notices.
+TEST_F(TempStreamTest, AWorkDirectoryGoneBeforeTheFileIsNeededIsAFailedWrite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string work = dir.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    runSettings.workDirectory = work + "/";
+    {
+        TempStream small;
+        ASSERT_EQ(rmdir(work.c_str()), 0);
+        fill(small, {'a', 'b'});
+        EXPECT_EQ(small.readNext(), 'a');
+        EXPECT_EQ(runState.lastErrorCode, 0);
+    }
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    TempStream large;
+    ASSERT_EQ(rmdir(work.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            for (int b : moreThanTheCache()) {
+                large.writeNext(b);
+            }
+        },
+        testing::ExitedWithCode(255), "\\[Error 016\\] テンポラリファイルに書き込めません");
+}
+
 // The work data stay in the stream's cache while they fit, and no file is
 // made for them; only what the cache must give up reaches a file. Either
 // way pass 2 reads back every byte that pass 1 wrote.

@@ -22,6 +22,12 @@ constexpr std::int64_t PercentBase = 100;
 constexpr int MaxStepsWithoutTime = 65536;
 constexpr std::int64_t MaxLengthlessQuarters = 65536;
 constexpr std::int64_t MaxLengthlessMessages = 100000;
+// A tie's run passes silently over what its note has already played, a step
+// of the code at a time. A note that sounded before its waveform was
+// registered can be thousands of millions of ticks long; the silent pass
+// over it has a bound of its own, far beyond what a song holds (at /D480,
+// 8,000 bars of a code that changes every tick).
+constexpr std::int64_t MaxSilentSteps = std::int64_t{1} << 24;
 
 struct WaveformState {
     const WaveformDefinition& definition;
@@ -186,6 +192,7 @@ void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_
     const std::int64_t tickLimit = MaxLengthlessQuarters * std::max<std::int64_t>(1, song.timebase);
     std::int64_t limit = length;
     std::int64_t messages = 0;
+    std::int64_t silentSteps = 0;
     std::int64_t t = 0;
     std::int32_t d = start;
     for (;;) {
@@ -202,6 +209,10 @@ void runWaveform(ChangeRun& run, std::int32_t w, std::int32_t start, std::int32_
         std::int64_t hold = 0;
         for (;;) {
             std::int64_t change = 0;
+            if (skip != 0 && ++silentSteps > MaxSilentSteps) {
+                reportError(ErrorCode::TooMany);
+                return;
+            }
             if (!readDuration(s, hold) || !readItem(s, change)) {
                 return;
             }

@@ -184,6 +184,37 @@ TEST(WaveformBoundTest, UnitOfZeroEndsWithoutTimeMovingOn) {
     runState.lastErrorCode = 0;
 }
 
+// A tie continues the waveform from the note's start, passing silently over
+// what the note has already played. A note played before its waveform was
+// registered can be two hundred million ticks long: the silent pass then
+// steps through the code tick by tick (seconds; a note of 2^31 ticks took 20)
+// unless it has a bound of its own, like every other endless run.
+TEST(WaveformBoundTest, ATieAfterAVeryLongNoteEndsItsSilentPass) {
+    struct Case {
+        std::int32_t noteLength;
+        const char* report;
+        bool continues;  // the tie's part is played
+    };
+    const Case cases[] = {
+        {2'000'000, "", true},
+        {200'000'000, TooMany, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noteLength);
+        NotesSong s("1, 1/, 10, 1, -10, 1, G, 1, 0; c \\WR(64, 1, xB0, 11, ?) ^2/;");
+        defineWaveforms(s);
+        s.part(1).defaultLength = c.noteLength;
+        EXPECT_EQ(s.run(), c.report);
+        const std::string tie = std::to_string(c.noteLength);
+        const std::string events = eventsOf(byTime(s.internalEvents()), 0xB0);
+        // Ten ticks of 10, 0, 10, ... from the note's start: at the tie, an
+        // even tick, the pattern stands at 10, then goes back to 0.
+        const std::string after = std::to_string(c.noteLength + 1);
+        EXPECT_EQ(events, c.continues ? tie + " B0 0B 4A\n" + after + " B0 0B 40\n" : "");
+        runState.lastErrorCode = 0;
+    }
+}
+
 TEST(RegisteredWaveformTest, EveryNoteStartsItAgain) {
     NotesSong s(std::string(Alternating) + "\\WR(64, 1, xB0, 11, ?) c4 c4 c8 \\WR# c4;");
     defineWaveforms(s);

@@ -173,6 +173,9 @@ TEST_F(StreamMergeTest, ChunksFromKeptEventsAreThoseOfAFreshMerge) {
 //   internal tracks that hold nothing of part 1 cannot be left out.
 // - A strike in the only internal track left still comes after the part's
 //   own note-off of that key at its tick.
+// - A note-off put into the part's own stream by a patch (a stored event
+//   given back its status) on another channel than the part's is still
+//   moved before another part's strike on that channel.
 struct EqualTicksCase {
     const char* name;
     void (*play)(StreamMergeTest&);
@@ -205,6 +208,18 @@ const EqualTicksCase EqualTicksCases[] = {
          c.emit(1, {0x90, 62, 100});
      },
      {"00 90 3C 64 30 90 3C 00 00 90 3C 64 0C FF 2F 00", "00 91 3E 64 00 FF 2F 00"}},
+    {"PatchedNoteOffOnAnotherChannel",
+     [](StreamMergeTest& c) {
+         c.part(0).channel = 0;
+         c.part(1).channel = 1;
+         c.part(0).advance(10);
+         c.emit(0, {0x80, 60, 64});
+         c.part(0).patchByte(0x81, c.part(0).lastEventPos);
+         c.emitAt(1, 10, {0x90, 60, 100});  // internal track 0
+         c.emitAt(1, 50, {0xB0, 7, 1});     // keeps track 0 past tick 10
+         c.emitAt(0, 10, {0xB0, 7, 100});   // track 1
+     },
+     {"0A 81 3C 40 00 B0 07 64 00 FF 2F 00", "0A 91 3C 64 28 B1 07 01 00 FF 2F 00"}},
 };
 
 TEST_P(EqualTicks, PartsChunksFromBothMerges) {

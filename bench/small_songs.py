@@ -16,7 +16,8 @@
    over the processes), medians of the rounds.
 3. A one-note song beside a static program that does nothing (built here with
    cc -static): ROUNDS rounds of NOOP-RUNS runs of each in turn; medians of
-   the rounds' time per run.
+   the rounds' time and page faults per run (the faults, unlike the times,
+   do not grow with the machine's load).
 4. JOBS songs compiled LOOP-RUNS times each, JOBS at a time, all in one
    directory (TMP, TEMP and TMPDIR unset, as under make -j or xargs -P),
    beside the same runs each song in a directory of its own; ROUNDS rounds,
@@ -59,10 +60,12 @@ class Spawner:
                        check=True)
 
     def run(self, jobs, commands, env):
-        """(wall, cpu, failed) of the commands, each (directory, [words])."""
+        """(wall, cpu, failed) of the commands, each (directory, [words]); their
+        page faults in self.faults."""
         text = "".join("\t".join([d] + words) + "\n" for d, words in commands)
         out = subprocess.run([self.program, str(jobs)], input=text.encode(), env=env,
                              capture_output=True, check=True).stdout.split()
+        self.faults = int(out[3])
         return float(out[0]), float(out[1]), int(out[2])
 
 
@@ -182,13 +185,16 @@ def main():
         with open(os.path.join(work, "one.mml"), "w", encoding="ascii") as f:
             f.write("P1: c;\n")
         one, nothing = [], []
+        one_faults, nothing_faults = [], []
         for _ in range(args.rounds):
             wall, cpu, failed = spawner.run(1, [(work, zarvo_command(zarvo, "one"))] *
                                             args.noop_runs, env)
             one.append((wall / args.noop_runs, cpu / args.noop_runs))
+            one_faults.append(spawner.faults / args.noop_runs)
             failures += failed
             wall, cpu, _ = spawner.run(1, [(work, [noop])] * args.noop_runs, env)
             nothing.append((wall / args.noop_runs, cpu / args.noop_runs))
+            nothing_faults.append(spawner.faults / args.noop_runs)
         ow, oc = statistics.median(w for w, _ in one), statistics.median(c for _, c in one)
         nw, nc = statistics.median(w for w, _ in nothing), statistics.median(c for _, c in nothing)
         print("| one run | wall | CPU |")
@@ -196,6 +202,10 @@ def main():
         print("| zarvo, one-note song | %.2f ms | %.2f ms |" % (ow * 1000, oc * 1000))
         print("| static program that does nothing | %.2f ms | %.2f ms |" % (nw * 1000, nc * 1000))
         print("| ratio | %.2f | %.2f |" % (ow / nw, oc / nc if nc else float("nan")))
+        print()
+        # Unlike the times, these do not grow with the machine's load.
+        print("Page faults per run: zarvo %.0f, the program that does nothing %.0f." % (
+            statistics.median(one_faults), statistics.median(nothing_faults)))
         print()
 
         # The loops compile one of the songs of median size.

@@ -6,9 +6,10 @@
  *
  * COMMANDS has one command a line: a working directory, then the program and
  * its arguments, separated by tabs. Standard input, output and error of the
- * commands are /dev/null. Prints "WALL CPU FAILED": the seconds from the
- * first start to the last end, the user and system seconds of all commands,
- * and how many ended otherwise than with status 0.
+ * commands are /dev/null. Prints "WALL CPU FAILED FAULTS": the seconds from
+ * the first start to the last end, the user and system seconds of all
+ * commands, how many ended otherwise than with status 0, and the page faults
+ * of all commands (which, unlike the times, do not grow with the load).
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_MONOTONIC, &begin);
     double cpu = 0;
     long failed = 0;
+    long faults = 0;
     size_t next = 0;
     int running = 0;
     while (next < count || running > 0) {
@@ -117,11 +119,12 @@ int main(int argc, char** argv) {
         }
         --running;
         cpu += cpu_of(&usage);
+        faults += usage.ru_minflt + usage.ru_majflt;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ++failed;
         }
     }
     clock_gettime(CLOCK_MONOTONIC, &end);
-    printf("%.6f %.6f %ld\n", seconds(end) - seconds(begin), cpu, failed);
+    printf("%.6f %.6f %ld %ld\n", seconds(end) - seconds(begin), cpu, failed, faults);
     return 0;
 }

@@ -2,14 +2,26 @@
 """Runs two zarvo builds on the same random sources and reports every source
 on which they differ in exit status, console text or MIDI bytes:
 
-    differential.py OLD_ZARVO NEW_ZARVO [SEED] [COUNT]
+    differential.py [--control-bytes] [--places-may-move] OLD_ZARVO NEW_ZARVO [SEED] [COUNT]
 
 For changes that must not change behaviour (speed work): OLD is a build of
 the commit before the change. The sources come from the fuzz generator of
 tests/fuzz, half of them made long (hundreds of statements) so that the work
-files, the event store and the output cross many page boundaries."""
+files, the event store and the output cross many page boundaries.
+
+With --control-bytes, blanks of the sources become tabs, vertical tabs, form
+feeds and carriage returns, and lines start with tabs: for a change to where
+reports after such bytes are placed. Sources whose console differs only in
+where the excerpts' highlights lie, or only in the headings and excerpts of
+its reports (a place moved to another line, or onto the byte of another
+report, which is then shown once), are counted apart from the differences;
+MIDI bytes and exit statuses must be the same. --places-may-move does that
+for the generator's own sources, of which some hold such bytes; a source
+without any (a carriage return before a line feed aside) must still give the
+same console."""
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -24,6 +36,46 @@ def long_source(rng):
         source, _ = random_sources.random_source(rng)
         parts.append(source)
     return "\n".join(parts)
+
+
+CONTROL_BYTES = ["\t", "\t", "\t", "\v", "\f", "\r", "\t\t"]
+HIGHLIGHT = re.compile(rb"\x1b\[(45|0)m")
+HEADING = re.compile(rb"^.*\(\d+\)$")
+
+
+def reports_without_places(console):
+    """The console without the heading and excerpt of each report, and with
+    a report given again at once (it had its own place) left out."""
+    kept = []
+    in_place = False
+    for line in HIGHLIGHT.sub(b"", console).split(b"\n"):
+        if HEADING.match(line):
+            in_place = True
+            continue
+        if in_place and not line.startswith((b"[Error ", b"[Warning ")):
+            continue
+        if in_place and kept and kept[-1] == line:
+            in_place = False
+            continue
+        in_place = False
+        kept.append(line)
+    return [line for line in kept if line]
+
+
+def has_control_bytes(text):
+    return re.search("[\x00-\x09\x0b\x0c\x0e-\x19]|\r(?!\n)", text) is not None
+
+
+def with_control_bytes(rng, source):
+    out = []
+    for ch in source:
+        if ch == " " and rng.random() < 0.5:
+            out.append(rng.choice(CONTROL_BYTES))
+        elif ch == "\n" and rng.random() < 0.3:
+            out.append("\n\t")
+        else:
+            out.append(ch)
+    return "".join(out)
 
 
 def run(zarvo, work, args):
@@ -43,15 +95,24 @@ def run(zarvo, work, args):
 
 
 def main():
-    old, new = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-    count = int(sys.argv[4]) if len(sys.argv) > 4 else 500
+    argv = sys.argv[1:]
+    control_bytes = "--control-bytes" in argv
+    places_may_move = control_bytes or "--places-may-move" in argv
+    argv = [a for a in argv if a not in ("--control-bytes", "--places-may-move")]
+    old, new = os.path.abspath(argv[0]), os.path.abspath(argv[1])
+    rng = random.Random(int(argv[2]) if len(argv) > 2 else 1)
+    count = int(argv[3]) if len(argv) > 3 else 500
     differences = 0
+    moved = 0
+    replaced = 0
     with tempfile.TemporaryDirectory() as work:
         for i in range(count):
             source, include = random_sources.random_source(rng)
             if i % 2:
                 source = long_source(rng)
+            if control_bytes:
+                source = with_control_bytes(rng, source)
+                include = with_control_bytes(rng, include)
             with open(os.path.join(work, "s.mml"), "w", encoding="latin-1") as f:
                 f.write(source)
             with open(os.path.join(work, "inc.mml"), "w", encoding="latin-1") as f:
@@ -60,11 +121,23 @@ def main():
             a, b = run(old, work, args), run(new, work, args)
             if a != b and run(old, work, args) != a:
                 continue  # random velocities are seeded from the clock
+            if (places_may_move and a != b and len(a) == len(b) == 4 and
+                    (has_control_bytes(source) or has_control_bytes(include))):
+                unmarked = (a[0], HIGHLIGHT.sub(b"", a[1]), a[2], a[3])
+                if unmarked == (b[0], HIGHLIGHT.sub(b"", b[1]), b[2], b[3]):
+                    moved += 1
+                    continue
+                if (a[0], reports_without_places(a[1]), a[2], a[3]) == (
+                        b[0], reports_without_places(b[1]), b[2], b[3]):
+                    replaced += 1
+                    continue
             if a != b:
                 differences += 1
                 what = [name for name, x, y in zip(("status", "stdout", "stderr", "midi"), a, b)
                         if x != y]
                 print("DIFFER", what, args, repr(source[:300]))
+    if places_may_move:
+        print("%d sources whose highlights moved, %d whose reports moved" % (moved, replaced))
     print("%d sources, %d differences" % (count, differences))
     sys.exit(1 if differences else 0)
 

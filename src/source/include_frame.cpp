@@ -39,6 +39,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     }
     handle = opened;
     handleChanged(size);
+    droppedByte = false;
     position = 0;
     column = 0;
     line = 1;
@@ -70,5 +71,6 @@ void SourceReader::popInclude(IncludeFrame& frame) {
     includedFile = frame.includedFile;
     includedLine = frame.includedLine;
     includedCounted = frame.includedCounted;
+    droppedByte = false;
     invalidatePages();
 }

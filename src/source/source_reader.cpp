@@ -204,12 +204,31 @@ int SourceReader::copyNext() {
     if (ch == LineFeed) {
         writeLineEnd();
     } else if (ch >= FirstTextByte) {
-        if (positionMarking && column >= TempStream::WideColumnFrom && !wideColumnMarked) {
-            writeWideColumnMarker(column - 1);
+        if (positionMarking) {
+            if (column >= TempStream::WideColumnFrom && !wideColumnMarked) {
+                writeWideColumnMarker(column - 1);
+            } else if (droppedByte) {
+                writeColumnMarkerAt(column - 1);
+            }
+        } else if (droppedByte) {
+            noteIncludedColumn(position - includedCounted);
         }
+        droppedByte = false;
         writeWork(ch);
+    } else if (positionMarking || (frameIndex < 0 && includedFile >= 0)) {
+        // Pass 2 counts the columns of the bytes it reads: the next byte
+        // copied says where it stands.
+        droppedByte = true;
     }
     return ch;
+}
+
+void SourceReader::noteIncludedColumn(std::int32_t at) {
+    if (frameIndex < 0 && includedFile >= 0 && runState.includedText != nullptr &&
+        runState.workStream != nullptr) {
+        noteStretch(*runState.includedText,
+                    {runState.workStream->tell(), includedFile, includedLine, at, false});
+    }
 }
 
 int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
@@ -227,7 +246,12 @@ int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
     }
     if (positionMarking && column + count >= TempStream::WideColumnFrom && !wideColumnMarked) {
         writeWideColumnMarker(column);
+    } else if (droppedByte && positionMarking) {
+        writeColumnMarkerAt(column);
+    } else if (droppedByte) {
+        noteIncludedColumn(position - includedCounted + 1);
     }
+    droppedByte = false;
     position += count;
     if (positionMarking) {
         column += count;
@@ -275,6 +299,7 @@ void SourceReader::writeLineEnd() {
             runState.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
         }
         wideColumnMarked = false;
+        droppedByte = false;
         return;
     }
     writeWork(LineFeed);
@@ -284,11 +309,16 @@ void SourceReader::writeColumnMarker() {
     if (!positionMarking) {
         return;
     }
-    if (column >= TempStream::WideColumnFrom) {
-        writeWideColumnMarker(column);
+    writeColumnMarkerAt(column);
+}
+
+void SourceReader::writeColumnMarkerAt(std::int32_t at) {
+    droppedByte = false;
+    if (at >= TempStream::WideColumnFrom) {
+        writeWideColumnMarker(at);
         return;
     }
-    const auto value = static_cast<std::uint16_t>(column);
+    const auto value = static_cast<std::uint16_t>(at);
     writeWork(TempStream::ColumnMarker);
     writeWork(value & 0xFF);
     writeWork(value >> 8);
@@ -307,6 +337,7 @@ void SourceReader::writeWideColumnMarker(std::int32_t at) {
     writeWork(value & 0xFF);
     writeWork((value >> 8) & 0xFF);
     wideColumnMarked = true;
+    droppedByte = false;
 }
 
 void SourceReader::setPositionMarking(bool on) {

@@ -129,6 +129,12 @@ class SourceReader final : public FileStream {
     void writeWork(int byte);
     // A ColumnMarker for column with the OffsetMarkers of its high bytes.
     void writeWideColumnMarker(std::int32_t at);
+    // A ColumnMarker for the byte at that column of the line (with its high
+    // bytes where it needs them).
+    void writeColumnMarkerAt(std::int32_t at);
+    // While an included file is read: notes that the next byte copied stands
+    // at that column (from 1) of its line.
+    void noteIncludedColumn(std::int32_t at);
 
     // The marking chosen for the file; restored when the last frame ends.
     bool fileMarking = true;
@@ -140,6 +146,13 @@ class SourceReader final : public FileStream {
     // TempStream::OffsetMarker). Until one is, a main-file byte copied at a
     // column that does not fit 16 bits is preceded by such a marker.
     bool wideColumnMarked = false;
+    // A byte of the file that is no text was dropped since the last byte or
+    // marker written: pass 2, which counts the columns of what it reads,
+    // would place everything after it a column too far left, so the next
+    // byte copied gets a marker (an included file, which has no markers, a
+    // new stretch in runState.includedText). Only then: a source without
+    // such bytes gives the work file it always gave.
+    bool droppedByte = false;
     // While an included file is read for a run that keeps runState.
     // includedText: its number there, the line being read and the offset up
     // to which its line feeds were counted (a byte read again after an

@@ -66,6 +66,9 @@ const std::vector<LongLineFault>& longLineFaults() {
         {"pass 2, after a jump to a label on the line",
          "P1: " + notes(39990) + "; J: 1, end; P1: c; A: end; P1: " + notes(100) + "@300;", "@300",
          20},
+        {"pass 2, after a tab 40,000 bytes in",
+         "P1: " + notes(39990) + "\t" + notes(10) + "\t@300 c;", "@300", 20},
+        {"pass 2, after a tab beyond 64 KB", "P1: " + notes(69990) + "\tc\td @300 c;", "@300", 20},
         {"pass 2, early on a long line", "P1: c @300 " + notes(40000) + ";", "@300", 20},
         // found in pass 1: a macro number out of range, placed on its last digit
         {"pass 1, 40,000 bytes in", "P1: " + notes(39996) + "M900 c;", "M900", 8},

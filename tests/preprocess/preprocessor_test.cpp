@@ -39,8 +39,10 @@ TEST_F(PreprocessorTest, StatementKinds) {
         // ^Z ends the file at once; neither it nor what follows is copied.
         {"P1:c;\x1AP2:d;", "P1:<C3>c;", "P"},
         {"P1:c;\r\n\x1A\r\n", "P1:<C3>c;<L2@7>\n", "P"},
-        // Bytes below 26 other than line feeds are dropped.
-        {"X:\x01\x02z\t;", "X:z;", "X"},
+        // Bytes below 26 other than line feeds are dropped; the byte after
+        // them says its column.
+        {"X:\x01\x02z\t;", "X:<C4>z<C6>;", "X"},
+        {"\tP1:\tc\v\fd;", "<C1>P1:<C4><C5>c<C8>d;", "P"},
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.source);

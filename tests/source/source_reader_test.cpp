@@ -47,7 +47,9 @@ TEST_F(SourceReaderTest, CopyDropsControlBytesAndMarksLineEnds) {
     for (int i = 0; i < 8; ++i) {
         reader().copyNext();
     }
-    EXPECT_EQ(finishedWork(), "AB<L2@5>\nC\x1A");
+    // The byte after a dropped one says its column: pass 2 counts columns by
+    // the bytes it reads. A line end says it for the next line.
+    EXPECT_EQ(finishedWork(), "A<C2>B<L2@5>\nC\x1A");
 
     TearDown();
     SetUp();

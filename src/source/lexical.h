@@ -56,7 +56,50 @@ constexpr int upperAscii(int ch) {
 }
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-std::int16_t readNumber(FileStream& s);
+// readNumber where the number and the byte after it do not lie among the
+// plain bytes of the current page.
+std::int16_t readNumberOutOfLine(FileStream& s);
+// readNumber on plain bytes of the current page, when the number and the byte
+// after it lie there: that byte would be read and given back, which changes
+// nothing. False, with nothing read, otherwise.
+[[gnu::always_inline]] inline bool readNumberAhead(FileStream& s, std::int16_t& number) {
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t available = s.plainBytesAhead(bytes);
+    std::int32_t at = 0;
+    while (at < available && isBlank(bytes[at])) {
+        ++at;
+    }
+    const bool negative = at < available && bytes[at] == '-';
+    at += negative ? 1 : 0;
+    const std::int32_t firstDigit = at;
+    std::uint16_t value = 0;
+    while (at < available && isAsciiDigit(bytes[at])) {
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(bytes[at] - '0'));
+        ++at;
+    }
+    if (at >= available || bytes[at] < s.plainMinimum()) {
+        return false;
+    }
+    // Blanks, '-' and digits are all plain bytes.
+    s.takePlain(at);
+    if (at == firstDigit) {
+        number = NoNumber;
+    } else {
+        number =
+            static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(0u - value) : value);
+    }
+    return true;
+}
+// A decimal number, optionally negative, after blanks; NoNumber without
+// digits. Inline for the usual case, a number among the plain bytes of the
+// current page.
+[[gnu::always_inline]] inline std::int16_t readNumber(FileStream& s) {
+    std::int16_t number = 0;
+    if (readNumberAhead(s, number)) {
+        return number;
+    }
+    return readNumberOutOfLine(s);
+}
 std::int16_t readNumberOrHex(FileStream& s);
 int hexDigitValue(int ch);
 void skipBlanks(FileStream& s);

@@ -13,6 +13,7 @@ namespace midi {
 constexpr std::uint8_t StatusBit = 0x80;
 constexpr std::uint8_t KindMask = 0xF0;
 constexpr std::uint8_t ChannelMask = 0x0F;
+constexpr int ChannelCount = 16;
 constexpr std::uint8_t NoteOff = 0x80;
 constexpr std::uint8_t NoteOn = 0x90;
 constexpr std::uint8_t PolyPressure = 0xA0;

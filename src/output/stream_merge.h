@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/midi_vocabulary.h"
 #include "output/chunk_writer.h"
 #include "output/stream_cursor.h"
 #include "output/track_store.h"
@@ -87,7 +88,10 @@ class StreamMerge {
     // Keeps the event the merge of the internal tracks takes; false when it
     // does not fit.
     bool keep(int stream, bool struckFirst);
-    bool keepFor(int track, const KeptEvent& event, std::int64_t time, const StreamEvent* data);
+    // Adds the event at time to what is kept for outputTrack, data being the
+    // event whose data are not inline; false when it does not fit.
+    bool keepFor(int outputTrack, const KeptEvent& event, std::int64_t time,
+                 const StreamEvent* data);
     // A chunk from its kept events, with its part's own stream's events put
     // among them as the merge would.
     void replayKeptEvents();
@@ -120,7 +124,7 @@ class StreamMerge {
     std::size_t keptBytes = 0;
     // Per channel, a bit for every part (bit 0 for part 1) whose own stream
     // has channel messages on it.
-    std::array<std::uint32_t, 16> partsOnChannel{};
+    std::array<std::uint32_t, midi::ChannelCount> partsOnChannel{};
     bool eventsKept = false;
     std::int64_t lastWritten = 0;
     std::int64_t latestEnd = 0;

@@ -23,6 +23,7 @@ constexpr std::size_t ReportLineSize = 512;
 
 // The shown reports' keys (RunState::shownReportKeys) are at most the run's
 // shownReportCap, so a collision of 64-bit hashes is out of reach.
+static_assert(ReportKeySet::Slots >= 2 * MaxShownReports);
 
 // A report made again at the same place is the common case of a long run (a
 // repeat of a faulty bar makes one per pass, tens of millions in all): its
@@ -47,8 +48,8 @@ struct KeyHash {
     }
 };
 
-std::uint64_t reportKey(Severity severity, int code, const std::string& text,
-                        const std::string& details) {
+std::uint64_t reportKey(Severity severity, int code, std::string_view text,
+                        std::string_view details) {
     KeyHash key;
     key.add(static_cast<std::int32_t>(severity), code);
     key.add(text);
@@ -129,7 +130,7 @@ void writeText(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void showOnConsole(const Report& r, const ReportPlace& place, const std::string& details) {
+void showOnConsole(const Report& r, const ReportPlace& place, std::string_view details) {
     switch (settings().messageFormat) {
         case MessageFormat::Console: {
             writeText(place.display);
@@ -139,7 +140,7 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
                           r.code);
             writeText(heading.data() + r.text.substr(0, r.text.size() - details.size()) + '\n');
             if (!details.empty()) {
-                writeText(details.substr(1) + '\n');
+                writeText(std::string(details.substr(1)) + '\n');
             }
             break;
         }
@@ -156,7 +157,7 @@ void showOnConsole(const Report& r, const ReportPlace& place, const std::string&
 // False when it was not shown. Details, when there are any, end the text and
 // start with the blank that joins them to it on one line.
 // A place the caller finds itself stands for the one the stage would find.
-bool report(Severity severity, int code, const std::string& text, const std::string& details = "",
+bool report(Severity severity, int code, std::string_view text, std::string_view details = {},
             const std::function<ReportPlace()>* given = nullptr) {
     if (runState.shownReports >= settings().shownReportCap) {
         ++runState.omittedReports;
@@ -166,7 +167,8 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     ReportPlaceIdentity identity{};
     const bool identified = given == nullptr && stageHooks.identifyReportPlace != nullptr &&
                             stageHooks.identifyReportPlace(identity);
-    if (identified && runState.shownReportKeys.contains(identityKey(said, identity))) {
+    const std::uint64_t identityKeyOfPlace = identified ? identityKey(said, identity) : 0;
+    if (identified && runState.shownReportKeys.contains(identityKeyOfPlace)) {
         return false;
     }
     const ReportPlace place = given != nullptr                     ? (*given)()
@@ -175,8 +177,8 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     // A place without a column is no byte of the source (the command line,
     // a file as a whole): such reports are all shown.
     if (identified) {
-        runState.shownReportKeys.insert(identityKey(said, identity));
-    } else if (place.column > 0 && !runState.shownReportKeys.insert(placeKey(said, place)).second) {
+        runState.shownReportKeys.insert(identityKeyOfPlace);
+    } else if (place.column > 0 && !runState.shownReportKeys.insert(placeKey(said, place))) {
         return false;
     }
     ++runState.shownReports;
@@ -187,7 +189,8 @@ bool report(Severity severity, int code, const std::string& text, const std::str
     r.line = place.line;
     r.column = place.column;
     r.length = place.length;
-    r.text = text + details;
+    r.text = std::string(text);
+    r.text += details;
     r.source = place.source;
     r.sourceOffset = place.sourceOffset;
     r.lineLength = place.lineLength;
@@ -206,14 +209,14 @@ bool onlyCounted() {
     return true;
 }
 
-bool reportErrorText(ErrorCode code, const std::string& text, const std::string& details = "") {
+bool reportErrorText(ErrorCode code, std::string_view text, std::string_view details = {}) {
     const int number = static_cast<int>(code);
     const bool shown = report(Severity::Error, number, text, details);
     runState.lastErrorCode = static_cast<std::int16_t>(number);
     return shown;
 }
 
-bool reportWarningText(WarningCode code, const std::string& text, const std::string& details = "") {
+bool reportWarningText(WarningCode code, std::string_view text, std::string_view details = {}) {
     return report(Severity::Warning, static_cast<int>(code), text, details);
 }
 
@@ -235,11 +238,19 @@ void reportError(ErrorCode code, ...) {
         runState.lastErrorCode = static_cast<std::int16_t>(code);
         return;
     }
-    std::va_list arguments;
-    va_start(arguments, code);
-    const std::string text = filledText(errorText(static_cast<int>(code)), arguments);
-    va_end(arguments);
-    if (reportErrorText(code, text)) {
+    // A text without arguments is used as it stands in the table: a report
+    // made again costs no copy of it.
+    const char* table = errorText(static_cast<int>(code));
+    const bool takesArguments = std::strchr(table, '%') != nullptr;
+    std::string filled;
+    if (takesArguments) {
+        std::va_list arguments;
+        va_start(arguments, code);
+        filled = filledText(table, arguments);
+        va_end(arguments);
+    }
+    if (reportErrorText(code,
+                        takesArguments ? std::string_view(filled) : std::string_view(table))) {
         waitForKeyIfAsked();
     }
 }
@@ -248,11 +259,17 @@ void reportWarning(WarningCode code, ...) {
     if (onlyCounted()) {
         return;
     }
-    std::va_list arguments;
-    va_start(arguments, code);
-    const std::string text = filledText(warningText(static_cast<int>(code)), arguments);
-    va_end(arguments);
-    if (reportWarningText(code, text)) {
+    const char* table = warningText(static_cast<int>(code));
+    const bool takesArguments = std::strchr(table, '%') != nullptr;
+    std::string filled;
+    if (takesArguments) {
+        std::va_list arguments;
+        va_start(arguments, code);
+        filled = filledText(table, arguments);
+        va_end(arguments);
+    }
+    if (reportWarningText(code,
+                          takesArguments ? std::string_view(filled) : std::string_view(table))) {
         waitForKeyIfAsked();
     }
 }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "core/report_key_set.h"
 #include "platform/file_system.h"
 
 class SourceReader;
@@ -49,7 +49,7 @@ struct RunState {
     // reads the same bytes again) is passed over.
     long shownReports = 0;
     long omittedReports = 0;
-    std::unordered_set<std::uint64_t> shownReportKeys;
+    ReportKeySet shownReportKeys;
     RunningStage runningStage;
 };
 

@@ -2,23 +2,24 @@
 """Runs two zarvo builds on the same random sources and reports every source
 on which they differ in exit status, console text or MIDI bytes:
 
-    differential.py [--control-bytes] [--places-may-move] OLD_ZARVO NEW_ZARVO [SEED] [COUNT]
+    differential.py [--control-bytes] [--places-may-move] [--keep=DIR] OLD_ZARVO NEW_ZARVO [SEED] [COUNT]
 
 For changes that must not change behaviour (speed work): OLD is a build of
 the commit before the change. The sources come from the fuzz generator of
 tests/fuzz, half of them made long (hundreds of statements) so that the work
 files, the event store and the output cross many page boundaries.
 
-With --control-bytes, blanks of the sources become tabs, vertical tabs, form
-feeds and carriage returns, and lines start with tabs: for a change to where
-reports after such bytes are placed. Sources whose console differs only in
-where the excerpts' highlights lie, or only in the headings and excerpts of
-its reports (a place moved to another line, or onto the byte of another
-report, which is then shown once), are counted apart from the differences;
-MIDI bytes and exit statuses must be the same. --places-may-move does that
-for the generator's own sources, of which some hold such bytes; a source
-without any (a carriage return before a line feed aside) must still give the
-same console."""
+For a change to where reports are placed, --places-may-move counts apart
+the sources whose console differs only in where the excerpts' highlights
+lie, or only in the headings and excerpts of its reports (a place moved to
+another line, or onto the byte of another report, which is then shown
+once); MIDI bytes and exit statuses must still be the same. --control-bytes
+does that on sources whose blanks partly became tabs, vertical tabs, form
+feeds and carriage returns, whose lines partly start with tabs and partly
+join the line before, and comments over two lines come before some
+statements (so that statements pass 1 carries out itself, comments and
+definitions, are followed by others on their line). --keep
+writes the source, include and command line of each difference into DIR."""
 import os
 import random
 import re
@@ -62,10 +63,6 @@ def reports_without_places(console):
     return [line for line in kept if line]
 
 
-def has_control_bytes(text):
-    return re.search("[\x00-\x09\x0b\x0c\x0e-\x19]|\r(?!\n)", text) is not None
-
-
 def with_control_bytes(rng, source):
     out = []
     for ch in source:
@@ -73,6 +70,10 @@ def with_control_bytes(rng, source):
             out.append(rng.choice(CONTROL_BYTES))
         elif ch == "\n" and rng.random() < 0.3:
             out.append("\n\t")
+        elif ch == "\n" and rng.random() < 0.2:
+            out.append(" ")
+        elif ch == "\n" and rng.random() < 0.1:
+            out.append("\nC: a comment\nover lines; ")
         else:
             out.append(ch)
     return "".join(out)
@@ -98,7 +99,9 @@ def main():
     argv = sys.argv[1:]
     control_bytes = "--control-bytes" in argv
     places_may_move = control_bytes or "--places-may-move" in argv
-    argv = [a for a in argv if a not in ("--control-bytes", "--places-may-move")]
+    keep = next((a[len("--keep="):] for a in argv if a.startswith("--keep=")), None)
+    argv = [a for a in argv
+            if a not in ("--control-bytes", "--places-may-move") and not a.startswith("--keep=")]
     old, new = os.path.abspath(argv[0]), os.path.abspath(argv[1])
     rng = random.Random(int(argv[2]) if len(argv) > 2 else 1)
     count = int(argv[3]) if len(argv) > 3 else 500
@@ -121,8 +124,7 @@ def main():
             a, b = run(old, work, args), run(new, work, args)
             if a != b and run(old, work, args) != a:
                 continue  # random velocities are seeded from the clock
-            if (places_may_move and a != b and len(a) == len(b) == 4 and
-                    (has_control_bytes(source) or has_control_bytes(include))):
+            if places_may_move and a != b and len(a) == len(b) == 4:
                 unmarked = (a[0], HIGHLIGHT.sub(b"", a[1]), a[2], a[3])
                 if unmarked == (b[0], HIGHLIGHT.sub(b"", b[1]), b[2], b[3]):
                     moved += 1
@@ -136,6 +138,13 @@ def main():
                 what = [name for name, x, y in zip(("status", "stdout", "stderr", "midi"), a, b)
                         if x != y]
                 print("DIFFER", what, args, repr(source[:300]))
+                if keep:
+                    case = os.path.join(keep, "difference%d" % i)
+                    os.makedirs(case, exist_ok=True)
+                    for name, text in (("s.mml", source), ("inc.mml", include),
+                                       ("args", " ".join(args))):
+                        with open(os.path.join(case, name), "w", encoding="latin-1") as f:
+                            f.write(text)
     if places_may_move:
         print("%d sources whose highlights moved, %d whose reports moved" % (moved, replaced))
     print("%d sources, %d differences" % (count, differences))

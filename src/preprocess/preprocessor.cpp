@@ -136,6 +136,7 @@ void Preprocessor::writeStatementEnd() {
         writeWork('"');
     }
     writeWork(';');
+    reader->noteStatementLeftOut();
 }
 
 void Preprocessor::skipStatement() {

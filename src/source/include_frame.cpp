@@ -39,7 +39,7 @@ int SourceReader::pushInclude(IncludeFrame& frame, const std::string& includeNam
     }
     handle = opened;
     handleChanged(size);
-    droppedByte = false;
+    leftOut = LeftOut::Nothing;
     position = 0;
     column = 0;
     line = 1;
@@ -71,6 +71,6 @@ void SourceReader::popInclude(IncludeFrame& frame) {
     includedFile = frame.includedFile;
     includedLine = frame.includedLine;
     includedCounted = frame.includedCounted;
-    droppedByte = false;
+    leftOut = LeftOut::Nothing;
     invalidatePages();
 }

@@ -3,6 +3,8 @@
 // the work file with its position markers.
 #include "source/source_reader.h"
 
+#include <algorithm>
+
 #include "core/diagnostics.h"
 #include "core/run_settings.h"
 #include "core/run_state.h"
@@ -205,25 +207,45 @@ int SourceReader::copyNext() {
         writeLineEnd();
     } else if (ch >= FirstTextByte) {
         if (positionMarking) {
+            if (leftOut != LeftOut::Nothing) {
+                markAfterLeftOut(column - 1);
+            }
             if (column >= TempStream::WideColumnFrom && !wideColumnMarked) {
                 writeWideColumnMarker(column - 1);
-            } else if (droppedByte) {
-                writeColumnMarkerAt(column - 1);
             }
-        } else if (droppedByte) {
+        } else if (leftOut != LeftOut::Nothing) {
             noteIncludedColumn(position - includedCounted);
         }
-        droppedByte = false;
         writeWork(ch);
-    } else if (positionMarking || (frameIndex < 0 && includedFile >= 0)) {
+    } else if (leftOut == LeftOut::Nothing) {
         // Pass 2 counts the columns of the bytes it reads: the next byte
         // copied says where it stands.
-        droppedByte = true;
+        noteLeftOut(LeftOut::Bytes);
     }
     return ch;
 }
 
+void SourceReader::noteLeftOut(LeftOut what) {
+    if (positionMarking || (frameIndex < 0 && includedFile >= 0)) {
+        leftOut = std::max(leftOut, what);
+    }
+}
+
+void SourceReader::noteStatementLeftOut() {
+    noteLeftOut(LeftOut::Statement);
+}
+
+void SourceReader::markAfterLeftOut(std::int32_t at) {
+    // Only a statement left out can have taken line feeds with it; pass 2
+    // reads a line end between statements as a blank.
+    if (leftOut == LeftOut::Statement && line != markedLine) {
+        writeLineEnd();
+    }
+    writeColumnMarkerAt(at);
+}
+
 void SourceReader::noteIncludedColumn(std::int32_t at) {
+    leftOut = LeftOut::Nothing;
     if (frameIndex < 0 && includedFile >= 0 && runState.includedText != nullptr &&
         runState.workStream != nullptr) {
         noteStretch(*runState.includedText,
@@ -244,14 +266,14 @@ int SourceReader::copyPlainRun(const std::array<bool, 256>& stop) {
     if (count == 0) {
         return 0;
     }
-    if (positionMarking && column + count >= TempStream::WideColumnFrom && !wideColumnMarked) {
-        writeWideColumnMarker(column);
-    } else if (droppedByte && positionMarking) {
-        writeColumnMarkerAt(column);
-    } else if (droppedByte) {
+    if (positionMarking && leftOut != LeftOut::Nothing) {
+        markAfterLeftOut(column);
+    } else if (leftOut != LeftOut::Nothing) {
         noteIncludedColumn(position - includedCounted + 1);
     }
-    droppedByte = false;
+    if (positionMarking && column + count >= TempStream::WideColumnFrom && !wideColumnMarked) {
+        writeWideColumnMarker(column);
+    }
     position += count;
     if (positionMarking) {
         column += count;
@@ -299,7 +321,8 @@ void SourceReader::writeLineEnd() {
             runState.workStream->writeInPage(marker, static_cast<int>(sizeof marker));
         }
         wideColumnMarked = false;
-        droppedByte = false;
+        leftOut = LeftOut::Nothing;
+        markedLine = line;
         return;
     }
     writeWork(LineFeed);
@@ -313,7 +336,7 @@ void SourceReader::writeColumnMarker() {
 }
 
 void SourceReader::writeColumnMarkerAt(std::int32_t at) {
-    droppedByte = false;
+    leftOut = LeftOut::Nothing;
     if (at >= TempStream::WideColumnFrom) {
         writeWideColumnMarker(at);
         return;
@@ -337,7 +360,7 @@ void SourceReader::writeWideColumnMarker(std::int32_t at) {
     writeWork(value & 0xFF);
     writeWork((value >> 8) & 0xFF);
     wideColumnMarked = true;
-    droppedByte = false;
+    leftOut = LeftOut::Nothing;
 }
 
 void SourceReader::setPositionMarking(bool on) {

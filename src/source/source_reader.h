@@ -63,6 +63,10 @@ class SourceReader final : public FileStream {
     int copyUntil(int ch);
     void writeLineEnd();
     void writeColumnMarker();
+    // Notes that pass 1 carried out the statement just read instead of
+    // copying it (its end alone is in the work file), so that the next byte
+    // copied says where it stands, on its line.
+    void noteStatementLeftOut();
     // Marking of the file being read: on for the main file, off for included
     // files. Macro frames switch it off while they are active.
     void setPositionMarking(bool on);
@@ -132,6 +136,18 @@ class SourceReader final : public FileStream {
     // A ColumnMarker for the byte at that column of the line (with its high
     // bytes where it needs them).
     void writeColumnMarkerAt(std::int32_t at);
+    // What of the file being read was left out of the work file since the
+    // last byte or marker written: pass 2, which counts the columns of what
+    // it reads, would place everything after it too far left (and after a
+    // statement that took line feeds with it, on an earlier line), so the
+    // next byte copied gets a marker (in an included file, which has no
+    // markers, a new stretch in runState.includedText). Only then: a source
+    // without such text gives the work file it always gave.
+    enum class LeftOut : std::uint8_t { Nothing, Bytes, Statement };
+    void noteLeftOut(LeftOut what);
+    // The markers for the byte at that column of the line after text was
+    // left out.
+    void markAfterLeftOut(std::int32_t at);
     // While an included file is read: notes that the next byte copied stands
     // at that column (from 1) of its line.
     void noteIncludedColumn(std::int32_t at);
@@ -146,13 +162,9 @@ class SourceReader final : public FileStream {
     // TempStream::OffsetMarker). Until one is, a main-file byte copied at a
     // column that does not fit 16 bits is preceded by such a marker.
     bool wideColumnMarked = false;
-    // A byte of the file that is no text was dropped since the last byte or
-    // marker written: pass 2, which counts the columns of what it reads,
-    // would place everything after it a column too far left, so the next
-    // byte copied gets a marker (an included file, which has no markers, a
-    // new stretch in runState.includedText). Only then: a source without
-    // such bytes gives the work file it always gave.
-    bool droppedByte = false;
+    LeftOut leftOut = LeftOut::Nothing;
+    // The line of the last LineMarker written.
+    std::uint16_t markedLine = 1;
     // While an included file is read for a run that keeps runState.
     // includedText: its number there, the line being read and the offset up
     // to which its line feeds were counted (a byte read again after an

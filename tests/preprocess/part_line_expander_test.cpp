@@ -34,7 +34,7 @@ TEST_F(PartLineExpanderTest, ReferencesAreReplacedByTheirTexts) {
          "M:;<L2@7>\nD:;<L3@20>\nD:;<L4@37>\nP1:<C3>c d e f g<C9>;"},
         // Lower-case m is a reference too; a text that ended at ^Z ends its
         // expansion at the end of what was stored.
-        {"M:4,ab\x1AP1:m4 c;", "M:;P1:<C10>ab<C12> c;"},
+        {"M:4,ab\x1AP1:m4 c;", "M:;<C7>P1:<C10>ab<C12> c;"},
     };
     for (const ExpansionCase& c : cases) {
         SCOPED_TRACE(c.source);

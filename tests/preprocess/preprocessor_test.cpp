@@ -23,8 +23,9 @@ TEST_F(PreprocessorTest, StatementKinds) {
     const StatementCase cases[] = {
         {"P1: c4;", "P1:<C3> c4;", "P"},
         {"p1:c;\nt:120;", "p1:<C3>c;<L2@6>\nt:120;", "PT"},
-        // Comments and definitions leave their header and ';'.
-        {"C:abc\";\"def;X:\"a;b\";", "C:;X:\"a;b\";", "CX"},
+        // Comments and definitions leave their header and ';'; what follows on
+        // the line says its column.
+        {"C:abc\";\"def;X:\"a;b\";", "C:;<C12>X:\"a;b\";", "CX"},
         {"C:a\nb;\nP1:c;", "C:;<L3@7>\nP1:<C3>c;", "CP"},
         {"C:\"abc", "C:\";", "C"},
         {"D:x,\"c;d", "D:\";", "D"},
@@ -95,9 +96,9 @@ TEST_F(PreprocessorTest, MacroStatementErrors) {
         int error;
     };
     const ErrorCase cases[] = {
-        {"M:x,c;P1:d;", "M:;P1:<C9>d;", 9},
-        {"M:800,c;P1:d;", "M:;P1:<C11>d;", 8},
-        {"M:-1,c;P1:d;", "M:;P1:<C10>d;", 8},
+        {"M:x,c;P1:d;", "M:;<C6>P1:<C9>d;", 9},
+        {"M:800,c;P1:d;", "M:;<C8>P1:<C11>d;", 8},
+        {"M:-1,c;P1:d;", "M:;<C7>P1:<C10>d;", 8},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -134,7 +135,9 @@ TEST_F(PreprocessorTest, OptionStatementsPassTheirWords) {
     EXPECT_EQ(runSettings.smfFormat, 1);  // after '=' the statement is ignored
     EXPECT_TRUE(runSettings.hasFlag(run_flags::percentPortamento));
     EXPECT_EQ(runSettings.bendPeriodDivisor, 8);
-    EXPECT_EQ(workFile(), "O:;<L2@19>\no:;P1:<C8>c;");
+    // The statement after the option statement that ended on line 3 is on
+    // line 3 for pass 2 too.
+    EXPECT_EQ(workFile(), "O:;<L2@19>\no:;<L3@25>\n<C5>P1:<C8>c;");
 }
 
 // File names on an option line are refused with the location shown.
@@ -240,7 +243,7 @@ TEST_F(PreprocessorTest, IncludeFailures) {
                        errorAt(1, "N: x.mml\033[45m;\033[0mP1:c;\n",
                                "[Error 002] ファイル\" x.mml\"をオープンできません") +
                        "P");
-    EXPECT_EQ(workFile(), "N:;P1:<C12>c;");
+    EXPECT_EQ(workFile(), "N:;<C9>P1:<C12>c;");
 
     TearDown();
     SetUp();
@@ -249,7 +252,7 @@ TEST_F(PreprocessorTest, IncludeFailures) {
     EXPECT_EQ(runState.lastErrorCode, 3);
     EXPECT_NE(out.find("[Error 003] ファイル名\"" + std::string(259, 'n') + "\"が無効です\n"),
               std::string::npos);
-    EXPECT_EQ(workFile(), "N:;P1:<C306>c;");
+    EXPECT_EQ(workFile(), "N:;<C303>P1:<C306>c;");
 }
 
 // Line numbers of the main file go on after an include; an error inside the

@@ -1,8 +1,10 @@
-// Reports after the control bytes that pass 1 leaves out of the work file
+// Reports after what pass 1 leaves out of the work file: the control bytes
 // (tabs, vertical tabs, form feeds, lone carriage returns and the rest below
-// the first text byte): the column, the excerpt and its highlight are those of
-// the fault's own byte, as they are when blanks stand in those places, and the
-// music is that of the same song with blanks.
+// the first text byte) and the bodies of the statements it carries out
+// itself (comments, definitions, options). The line, the column, the excerpt
+// and its highlight are those of the fault's own byte, as they are when
+// blanks stand in the control bytes' places, and the music is that of the
+// same song with blanks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +59,17 @@ const std::vector<ControlByteFault>& controlByteFaults() {
         {"a song's meta text", "I:\t300;\nP1: c;\n", 1, "300", 6},
         {"an import", "N:\tnone.mid,\t300;\nP1: c;\n", 1, "300", 20},
         {"a fault found in pass 1", "P1: c\tM900 c;\n", 1, "M900", 8},
+        {"a comment before it on the line", "C: abcdef; J: 1, nowhere;\nP1: c;\n", 1, "nowhere",
+         38},
+        {"a numbered macro's definition before it", "M: 1, abcdef; R: 300/4;\nP1: c;\n", 1, "300/4",
+         6},
+        {"a named macro's definition before it", "D: x, abc; X: 1, 300;\nP1: c;\n", 1, "300", 6},
+        {"an option statement before it", "O: /Y1; S: 300;\nP1: c;\n", 1, "300", 20},
+        {"a comment over two lines before a part", "C: this is\n   a comment; P1: c @300;\n", 2,
+         "@300", 20},
+        {"a definition over two lines before a jump", "M: 1, c\nd; J: 1, nowhere;\nP1: c;\n", 2,
+         "nowhere", 38},
+        {"a comment and tabs before a part", "C: x;\tP1: c\t@300;\n", 1, "@300", 20},
     };
     return cases;
 }
@@ -114,7 +127,7 @@ std::string consolePlace(const std::string& song, int number, const std::string&
     return "\n" + song + "(" + std::to_string(number) + ")\n" + text;
 }
 
-TEST(ControlBytes, AReportAfterThemPointsAtTheFaultsOwnByte) {
+TEST(LeftOutText, AReportAfterThemPointsAtTheFaultsOwnByte) {
     for (const ControlByteFault& c : controlByteFaults()) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
@@ -154,13 +167,15 @@ TEST(ControlBytes, AReportAfterThemPointsAtTheFaultsOwnByte) {
 }
 
 // An included file marks no places in the work file; the tools still get the
-// included file's own column after its tabs.
-TEST(ControlBytes, AReportInAnIncludedFileAfterThemPointsAtTheFaultsOwnByte) {
+// included file's own column after what was left out.
+TEST(LeftOutText, AReportInAnIncludedFileAfterThemPointsAtTheFaultsOwnByte) {
     const std::vector<std::pair<const char*, std::string>> included = {
         {"one tab", "P: c\t@300;\n"},
         {"tabs on the second line", "P: c\n\td\t@300;\n"},
         {"a form feed and a tab", "P: c\f\t@300;\n"},
         {"a tab after a macro", "M: 1, e;\nP: c M1\t@300;\n"},
+        {"a comment before it on the line", "C: abc; P: c @300;\n"},
+        {"a comment over two lines before it", "C: a\nb; P: c @300;\n"},
     };
     for (const auto& [what, text] : included) {
         SCOPED_TRACE(what);
@@ -181,14 +196,17 @@ TEST(ControlBytes, AReportInAnIncludedFileAfterThemPointsAtTheFaultsOwnByte) {
     }
 }
 
-// Songs with control bytes where blanks could stand play as with blanks.
-TEST(ControlBytes, TheyTakeNothingFromTheMusic) {
+// Songs with control bytes between commands and statements play as with
+// blanks.
+TEST(LeftOutText, TheyTakeNothingFromTheMusic) {
     const std::vector<std::pair<const char*, std::string>> songs = {
         {"notes and rests", "P1:\tc\td\te4\t\tr8\tf;\n\tP2: o3\tc\vd\fe;\n"},
         {"macros and repeats", "M: 1, e8\tf8;\nD: up, g\t\\1;\nP1: c\tM1\t|d\te|3\t'up(a)\tb;\r\n"},
         {"comments, labels and a jump",
          "P1: c\t::x::\td;\tA:\tagain;\tP1:\te\rf;\tJ:\t2,\tagain;\tP2:\tg;\n"},
         {"tempo and signature", "R:\tBeat 3/4;\nP1:\tt\t90\tc\tt120\td;\n"},
+        {"statements after comments and definitions",
+         "C: a\nb;\tP1: c\td; M: 1, e\nf;\tP1: M1;\tO: /D96; P2:\tg;\n"},
     };
     for (const auto& [what, text] : songs) {
         SCOPED_TRACE(what);

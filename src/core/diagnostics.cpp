@@ -227,6 +227,17 @@ void waitForKeyIfAsked() {
     }
 }
 
+// A text without arguments is used as it stands in the table: a report made
+// again costs no copy of it. A text with arguments is filled into filled,
+// which the view then points at.
+std::string_view tableText(const char* table, std::va_list arguments, std::string& filled) {
+    if (std::strchr(table, '%') == nullptr) {
+        return table;
+    }
+    filled = filledText(table, arguments);
+    return filled;
+}
+
 std::string joinedDetails(const std::string& details) {
     return details.empty() ? "" : ' ' + details;
 }
@@ -238,19 +249,12 @@ void reportError(ErrorCode code, ...) {
         runState.lastErrorCode = static_cast<std::int16_t>(code);
         return;
     }
-    // A text without arguments is used as it stands in the table: a report
-    // made again costs no copy of it.
-    const char* table = errorText(static_cast<int>(code));
-    const bool takesArguments = std::strchr(table, '%') != nullptr;
     std::string filled;
-    if (takesArguments) {
-        std::va_list arguments;
-        va_start(arguments, code);
-        filled = filledText(table, arguments);
-        va_end(arguments);
-    }
-    if (reportErrorText(code,
-                        takesArguments ? std::string_view(filled) : std::string_view(table))) {
+    std::va_list arguments;
+    va_start(arguments, code);
+    const std::string_view text = tableText(errorText(static_cast<int>(code)), arguments, filled);
+    va_end(arguments);
+    if (reportErrorText(code, text)) {
         waitForKeyIfAsked();
     }
 }
@@ -259,17 +263,12 @@ void reportWarning(WarningCode code, ...) {
     if (onlyCounted()) {
         return;
     }
-    const char* table = warningText(static_cast<int>(code));
-    const bool takesArguments = std::strchr(table, '%') != nullptr;
     std::string filled;
-    if (takesArguments) {
-        std::va_list arguments;
-        va_start(arguments, code);
-        filled = filledText(table, arguments);
-        va_end(arguments);
-    }
-    if (reportWarningText(code,
-                          takesArguments ? std::string_view(filled) : std::string_view(table))) {
+    std::va_list arguments;
+    va_start(arguments, code);
+    const std::string_view text = tableText(warningText(static_cast<int>(code)), arguments, filled);
+    va_end(arguments);
+    if (reportWarningText(code, text)) {
         waitForKeyIfAsked();
     }
 }

@@ -17,12 +17,9 @@ The CPU time is taken from the child's resource usage, so the load of other
 jobs on the machine moves it less than the wall time; give the load average
 with the figures.
 """
-import argparse
 import os
-import resource
-import statistics
-import subprocess
-import tempfile
+
+import console_runs
 
 
 def workloads(directory):
@@ -40,40 +37,6 @@ def workloads(directory):
     return [("long line", long_line), ("include", include)]
 
 
-def measure(zarvo, directory, json_format):
-    args = [zarvo] + (["--message-format=json"] if json_format else []) + ["song.mml"]
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    # Counted as it comes: the console of a build that copies the line into
-    # every report runs to a gigabyte.
-    size = 0
-    with subprocess.Popen(args, cwd=directory, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL) as run:
-        for chunk in iter(lambda: run.stdout.read(1 << 20), b""):
-            size += len(chunk)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return cpu, size
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("zarvo", nargs="+")
-    parser.add_argument("--runs", type=int, default=5)
-    options = parser.parse_args()
-    builds = [os.path.abspath(zarvo) for zarvo in options.zarvo]
-    print("load average: %.2f %.2f %.2f" % os.getloadavg())
-    print("| build | workload | console | CPU | bytes |")
-    print("|---|---|---|---|---|")
-    with tempfile.TemporaryDirectory() as directory:
-        for name, place in workloads(directory):
-            for given, zarvo in zip(options.zarvo, builds):
-                for json_format in (True, False):
-                    figures = [measure(zarvo, place, json_format) for _ in range(options.runs)]
-                    cpu = statistics.median(f[0] for f in figures)
-                    size = statistics.median(f[1] for f in figures)
-                    print("| %s | %s | %s | %.3f s | %s |" % (
-                        given, name, "json" if json_format else "people", cpu, format(int(size), ",")))
-
-
 if __name__ == "__main__":
-    main()
+    console_runs.main(__doc__.splitlines()[0], workloads,
+                      consoles=(("json", ["--message-format=json"]), ("people", [])))

@@ -20,12 +20,9 @@ The CPU time is taken from the child's resource usage, so the load of other
 jobs on the machine moves it less than the wall time; give the load average
 with the figures.
 """
-import argparse
 import os
-import resource
-import statistics
-import subprocess
-import tempfile
+
+import console_runs
 
 
 def workloads(directory):
@@ -43,32 +40,5 @@ def workloads(directory):
     return places
 
 
-def measure(zarvo, directory):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    run = subprocess.run([zarvo, "song.mml"], cwd=directory, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, check=False)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return cpu, len(run.stdout)
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("zarvo", nargs="+")
-    parser.add_argument("--runs", type=int, default=5)
-    options = parser.parse_args()
-    builds = [os.path.abspath(zarvo) for zarvo in options.zarvo]
-    print("load average: %.2f %.2f %.2f" % os.getloadavg())
-    print("| build | workload | CPU | console bytes |")
-    print("|---|---|---|---|")
-    with tempfile.TemporaryDirectory() as directory:
-        for name, place in workloads(directory):
-            for given, zarvo in zip(options.zarvo, builds):
-                figures = [measure(zarvo, place) for _ in range(options.runs)]
-                cpu = statistics.median(f[0] for f in figures)
-                size = statistics.median(f[1] for f in figures)
-                print("| %s | %s | %.3f s | %s |" % (given, name, cpu, format(int(size), ",")))
-
-
 if __name__ == "__main__":
-    main()
+    console_runs.main(__doc__.splitlines()[0], workloads, size_heading="console bytes")
